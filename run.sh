@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# ./run.sh       builds Tarvello Pro and starts it on sample lists, with made-up prices
+# ./run.sh DIR   builds it, installs or upgrades the program folder DIR, and starts that
+set -euo pipefail
+
+folder=$(realpath -m -- "${1:-${XDG_DATA_HOME:-$HOME/.local/share}/tarvello/sample}")
+cd "$(dirname "$0")"
+
+tools/install-deps.sh
+cmake --preset release --log-level=WARNING
+cmake --build --preset release --target programs
+
+if (($# > 0)); then
+    cmake --install build/release --prefix "$folder"
+    exec "$folder/tarvello"
+fi
+
+build/release/bin/tarvello-standin --make-sample "$folder"
+cmake --install build/release --prefix "$folder" >/dev/null
+cat <<END
+
+This is the sample program folder, $folder.
+ALL ITS PRICES ARE MADE UP: they come from a stand-in service on this computer.
+For real use, run ./run.sh DIR and fill in DIR/tarvello.ini.
+
+END
+exec build/release/bin/tarvello-standin --run-sample "$folder"

@@ -1,0 +1,66 @@
+#include "core/database.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+
+#include <QResource>
+
+namespace tarvello {
+
+Database::Database(QString path, QString password) : m_path(std::move(path)), m_password(std::move(password))
+{
+    open();
+}
+
+void Database::create(const QString &path, const QString &password)
+{
+    files::Replacement file(path);
+    {
+        sql::Connection connection(file.draftPath(), password);
+        sql::Transaction transaction(connection);
+        connection.executeScript(QResource(":/templates/schema.sql").uncompressedData());
+        transaction.commit();
+    }
+    file.commitAsNew();
+}
+
+void Database::verify(sql::Connection &connection)
+{
+    if (connection.texts("PRAGMA quick_check(1)") != QStringList{"ok"})
+        throw Error(Error::BadFileFormat, "The database is damaged");
+    for (const QByteArray table : {"global2", "fondsen", "markt", "Lists", "SymbolsPerList"})
+        connection.query("SELECT * FROM " + table);
+}
+
+sql::Connection &Database::connection()
+{
+    if (!m_connection)
+        throw Error(Error::Database, "The database is closed");
+    return *m_connection;
+}
+
+void Database::open()
+{
+    auto connection = std::make_unique<sql::Connection>(m_path, m_password);
+    verify(*connection);
+    m_connection = std::move(connection);
+}
+
+void Database::compactDatabase(const QString &destination)
+{
+    files::Replacement copy(destination);
+    copy.writeContentOf(m_path);
+    {
+        sql::Connection compacted(copy.draftPath(), m_password);
+        compacted.executeScript("VACUUM; REINDEX");
+        verify(compacted);
+    }
+    copy.commitAsNew();
+}
+
+QString storedText(QString text)
+{
+    return text.replace(u'\'', u'"');
+}
+
+} // namespace tarvello

@@ -1,0 +1,133 @@
+#include "core/settings.h"
+
+#include "core/exportpresets.h"
+#include "core/settingsstore.h"
+#include "core/symbolstore.h"
+#include "core/text.h"
+
+namespace tarvello {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int shortestTimeout = 30;
+constexpr int mostAttempts = 5;
+
+void upgradeAndRepair(sql::Connection &db)
+{
+    // Each of these fails, or changes nothing, once it has been done.
+    const QByteArrayList statements = {
+        "ALTER TABLE Lists ADD COLUMN connectionstring TEXT",
+        "ALTER TABLE history ADD COLUMN formatID INTEGER",
+        "ALTER TABLE history ADD COLUMN folder TEXT",
+        "ALTER TABLE history ADD COLUMN extension TEXT",
+        "ALTER TABLE history ADD COLUMN oi INTEGER",
+        "INSERT INTO ddeservers SELECT NULL, 'MT4' WHERE NOT EXISTS (SELECT * FROM ddeservers)",
+        "UPDATE globaal SET h11 = '0' WHERE h11 IS NULL",
+        "UPDATE globaal SET H10 = '0' WHERE H10 IS NULL",
+        "UPDATE globaal SET H9 = '0' WHERE H9 IS NULL",
+        QString("UPDATE globaal SET teller2 = %1 WHERE teller2 < %1").arg(shortestTimeout).toLatin1(),
+        QString("UPDATE globaal SET teller3 = %1 WHERE teller3 > %1").arg(mostAttempts).toLatin1(),
+        // The quote service knows the Stockholm index as ^OMX.
+        "DELETE FROM fondsen WHERE codeyahoo = 'OMXS30.ST'",
+        "INSERT INTO fondsen (codeyahoo, naamyahoo, marktid, typeyahoo) VALUES ('^OMX', 'OMXS30', "
+            + QByteArray::number(indicesMarketId) + ", 'Index')",
+    };
+    for (const QByteArray &statement : statements)
+        tryQuietly([&] { db.executeScript(statement); });
+}
+
+/// Loads table globaal, and returns the stored export folders, that of Hermes KBF first.
+QStringList loadOlderSettings(sql::Connection &db, Settings &settings)
+{
+    enum Column {
+        Kbf,
+        PrnByName,
+        AsciiByName,
+        KbfByName,
+        GetByName,
+        Timeout,
+        Attempts,
+        Log,
+        Conversion,
+        Symbols,
+        FirstFolder,
+        LastFolder = FirstFolder + 4
+    };
+    auto query = db.query("SELECT select2, select3, select5, select6, select13, ifnull(teller2, 60), "
+                          "ifnull(teller3, 2), teller4, H10, H9, h2, h3, h5, h7, h8 FROM globaal");
+    const sql::Row *row = query.next();
+    if (!row)
+        throw Error(Error::BadFileFormat, "The settings row is missing");
+
+    settings.exportKbf = row->integer(Kbf) != 0;
+    settings.prnByName = row->integer(PrnByName) != 0;
+    settings.asciiByName = row->integer(AsciiByName) != 0;
+    settings.kbfByName = row->integer(KbfByName) != 0;
+    settings.getByName = row->text(GetByName) == u"1";
+    settings.requestTimeout = std::chrono::seconds(std::max(row->integer(Timeout), shortestTimeout));
+    settings.requestAttempts = std::min(row->integer(Attempts), mostAttempts);
+    settings.logEnabled = row->integer(Log) != 0;
+    settings.conversionVersion = leadingInteger(row->text(Conversion));
+    settings.symbolsVersion = leadingInteger(row->text(Symbols));
+
+    QStringList folders;
+    for (int column = FirstFolder; column <= LastFolder; ++column)
+        folders += row->isNull(column) ? defaultExportFolder() : row->text(column).trimmed();
+    return folders;
+}
+
+void loadKeyedSettings(SettingsStore store, Settings &settings)
+{
+    const Settings defaults;
+    settings.quoteRegion = store.readSetting("LandCode", defaults.quoteRegion);
+    settings.rejectZeroVolume = store.readFlag("reject", defaults.rejectZeroVolume);
+    settings.keepMetastockNames = store.readFlag("MetaNotChange", defaults.keepMetastockNames);
+    settings.adjustSplits = store.readNumber("split", defaults.adjustSplits) != 0;
+    settings.metaMaxSymbols = store.readNumber("Metaversion", defaults.metaMaxSymbols);
+    settings.requestInterval =
+        1ms * store.readNumber("IntervalDownload", int(defaults.requestInterval.count()));
+    settings.useDelay = store.readFlag("Isdelay", defaults.useDelay);
+    settings.installedHelpVersion = store.readNumber("helpversion", defaults.installedHelpVersion);
+    settings.noCurrentQuotes = store.readNumber("dcurrent", defaults.noCurrentQuotes) != 0;
+}
+
+} // namespace
+
+void Settings::raiseRequestTimeout(std::chrono::seconds limit)
+{
+    requestTimeout = std::min(requestTimeout + 10s, limit);
+}
+
+void initDatabase(Database &database, Prompts &prompts, Settings &settings)
+{
+    QStringList folders;
+    const bool loaded = tryQuietly([&] {
+        upgradeAndRepair(database.connection());
+        folders = loadOlderSettings(database.connection(), settings);
+    });
+    if (!loaded) {
+        prompts.inform("unable to open database");
+        return;
+    }
+
+    for (QString &folder : folders)
+        folder = checkFolder(prompts, folder);
+    settings.kbfFolder = folders.first();
+    loadKeyedSettings(SettingsStore(database), settings);
+}
+
+void storeRequestSettings(Database &database, const Settings &settings)
+{
+    sql::Transaction transaction(database.connection());
+    database.connection().execute(
+        "UPDATE globaal SET teller2 = ?, teller3 = ?, teller4 = ?, teller5 = ifnull(teller5, 1)",
+        {int(settings.requestTimeout.count()), settings.requestAttempts, settings.logEnabled});
+    SettingsStore store(database);
+    store.writeNumber("split", settings.adjustSplits);
+    store.writeNumber("dcurrent", settings.noCurrentQuotes);
+    transaction.commit();
+}
+
+} // namespace tarvello

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/database.h"
+#include "core/prompts.h"
+
+#include <chrono>
+
+namespace tarvello {
+
+/// The settings in force. The preferences change them in place, so read them when they are needed.
+struct Settings
+{
+    // Requests
+    QString quoteRegion = "US";              ///< "US", "EU", "AU" or "SG"
+    std::chrono::seconds requestTimeout{60}; ///< raised by every time-out, until the program ends
+    int requestAttempts = 2;
+    bool useDelay = true;
+    std::chrono::milliseconds requestInterval{125};
+
+    // Quotes
+    bool rejectZeroVolume = false;
+    bool adjustSplits = true;
+    bool noCurrentQuotes = false; ///< during a historical download
+    bool logEnabled = false;
+
+    // Exports
+    bool exportKbf = false; ///< Hermes KBF files are written for every list, beside its own format
+    QString kbfFolder;
+    bool prnByName = false; ///< name the format's files after the security instead of the symbol
+    bool asciiByName = false;
+    bool kbfByName = false;
+    bool getByName = false;
+    bool keepMetastockNames = false;
+    int metaMaxSymbols = 2000;
+
+    // Installed versions
+    int conversionVersion = 0;
+    int symbolsVersion = 0;
+    int installedHelpVersion = 0;
+
+    /// After a request has timed out: ten seconds more, up to `limit`.
+    void raiseRequestTimeout(std::chrono::seconds limit);
+};
+
+/// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws.
+void initDatabase(Database &database, Prompts &prompts, Settings &settings);
+
+/// Stores the time-out, the attempts, and the switches for the log, splits and current quotes. Throws Error.
+void storeRequestSettings(Database &database, const Settings &settings);
+
+} // namespace tarvello

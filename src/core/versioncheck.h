@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/settings.h"
+#include "platform/httpclient.h"
+
+#include <QObject>
+
+namespace tarvello {
+
+/// Compares what is installed with what the maker publishes. No answer counts as nothing newer.
+class VersionCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    VersionCheck(HttpClient &http, Prompts &prompts, const Settings &settings);
+
+    /// Offers a newer version of the program. True when there is one and the user wants it.
+    Task<bool> checkNewVersion(std::stop_token stop);
+
+    /// checkNewVersion(), the first time that a run asks.
+    Task<> checkVersionOnce(std::stop_token stop);
+
+    /// The published version of the help when it is newer than the installed one, else 0.
+    Task<int> checkHelpVersion(std::stop_token stop);
+
+signals:
+    void updateAccepted();
+
+private:
+    HttpClient &m_http;
+    Prompts &m_prompts;
+    const Settings &m_settings;
+    bool m_checked = false;
+};
+
+} // namespace tarvello

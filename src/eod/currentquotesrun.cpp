@@ -1,0 +1,317 @@
+#include "eod/currentquotesrun.h"
+
+#include "core/symbolrules.h"
+#include "quotes/tickerinspector.h"
+
+#include <QScopeGuard>
+
+#include <deque>
+
+namespace tarvello {
+
+namespace {
+
+using Problem = RunResults::Problem;
+using Outcome = QuoteAnswer::Outcome;
+
+constexpr size_t unpacedRequestsInFlight = 4;
+
+/// The service often has no answer for Kuala Lumpur and Karachi, so there it proves nothing about a symbol.
+bool isOfUnreliableExchange(const QString &code)
+{
+    return endsInAny(code, {u".KL", u".KA"});
+}
+
+/// A name that only repeats the code is what the parser makes of no name at all.
+bool bringsNewName(const Quote &quote, const NamedSymbol &stored)
+{
+    return !stored.name.contains(quote.name, Qt::CaseInsensitive)
+           && (stored.name.isEmpty() || quote.name != quote.symbol);
+}
+
+} // namespace
+
+CurrentQuotesRun::CurrentQuotesRun(Services &services, const WriterCatalog &writers, RunKind kind,
+                                   const std::stop_token &stop)
+    : m_services(services)
+    , m_kind(kind)
+    , m_export(services, writers, kind, stop)
+    , m_pacer(services.clock, services.settings)
+    , m_loader(services.http, services.settings, services.clock, services.log, &m_pacer)
+{
+    connect(&m_export, &ExportRun::detailChanged, this, &CurrentQuotesRun::detailChanged);
+}
+
+Task<QStringList> CurrentQuotesRun::download(QList<SymbolList> lists)
+{
+    co_await prepare();
+    if (const RunGate::Turn turn = co_await m_services.runGate.enter(m_export.stopToken())) {
+        if (isManual())
+            guarded([this] { m_ledger.begin(RunResults(m_services.database)); });
+        m_services.log.clearLog();
+        const auto closeLog = qScopeGuard([this] { m_services.log.close(); });
+
+        for (const SymbolList &list : std::as_const(lists)) {
+            if (isStopped())
+                break;
+            emit listStarted(list.id);
+            co_await downloadList(list);
+        }
+        if (!isManual())
+            reportUnresolved();
+    }
+    if (isStopped())
+        m_export.addMessage("Download abborted by user");
+    co_return m_export.messages();
+}
+
+Task<> CurrentQuotesRun::prepare()
+{
+    if (isManual()) {
+        emit phaseChanged("Loading symbol information");
+        emit detailChanged("Please wait...");
+    }
+    co_await m_services.symbolTables.loadConversionTable(m_export.stopToken());
+    if (isManual()) {
+        emit phaseChanged("Collecting symbols");
+        emit detailChanged({});
+    }
+    co_await m_services.versionCheck.checkVersionOnce(m_export.stopToken());
+}
+
+Task<> CurrentQuotesRun::downloadList(SymbolList list)
+{
+    emit phaseChanged("Collecting Symbols....");
+    co_await m_export.beginList(list.target);
+
+    m_services.log.writeLog("Collecting symbols");
+    QList<ListMember> members;
+    guarded([&] { members = m_services.lists.members(list.id); });
+    Symbols ownServer;
+    Symbols others;
+    for (const ListMember &member : std::as_const(members))
+        (hasOwnServerSuffix(member.code) ? ownServer : others) += NamedSymbol{member.code, member.name};
+    m_services.log.writeLog("Finished collecting symbols");
+
+    Symbols missed = (co_await runPass(Pass::OwnServer, ownServer)).missed;
+    missed += (co_await runPass(Pass::Others, others)).missed;
+    missed = (co_await runPass(Pass::FirstRetry, missed)).missed;
+    Symbols newCodes = (co_await runPass(Pass::SecondRetry, missed)).newCodes;
+
+    // A list that held both codes has asked for the new one already.
+    newCodes.removeIf([&members](const NamedSymbol &symbol) {
+        return std::ranges::any_of(std::as_const(members), [&symbol](const ListMember &member) {
+            return member.code.compare(symbol.code, Qt::CaseInsensitive) == 0;
+        });
+    });
+    co_await runPass(Pass::NewCodes, newCodes);
+
+    const QStringList lost = co_await m_export.endList(isStopped() ? ListEnd::Stopped : ListEnd::Completed);
+    for (const QString &code : lost)
+        m_ledger.noteLost(code);
+    storeResults();
+}
+
+Task<CurrentQuotesRun::Leftovers> CurrentQuotesRun::runPass(Pass pass, Symbols symbols)
+{
+    Leftovers leftovers;
+    if (symbols.isEmpty() || isStopped())
+        co_return leftovers;
+    emit phaseChanged("Setting up connection....");
+    emit progressChanged(0, int(symbols.size()));
+
+    std::deque<Task<Batch>> inFlight;
+    qsizetype dispatched = 0;
+    const auto dispatch = [&] {
+        const size_t limit = m_pacer.isPacing() ? 1 : unpacedRequestsInFlight;
+        while (inFlight.size() < limit && dispatched < symbols.size() && !isStopped()) {
+            const Symbols batch = symbols.mid(dispatched, QuoteLoader::batchSize);
+            dispatched += batch.size();
+            emit phaseChanged(QString("Downloading %1 quotes....").arg(dispatched));
+            inFlight.push_back(fetch(pass, batch, dispatched));
+        }
+    };
+
+    // The next requests are under way while a batch is written. Batches are written in the list's order,
+    // and every request is awaited, also after a stop or a failure, because it refers to this run.
+    for (dispatch(); !inFlight.empty();) {
+        Task<Batch> next = std::move(inFlight.front());
+        inFlight.pop_front();
+        try {
+            const Batch batch = co_await next;
+            dispatch();
+            if (!isStopped())
+                co_await handleBatch(pass, batch, &leftovers);
+            emit progressChanged(int(batch.dispatchedCount), int(symbols.size()));
+        } catch (...) {
+            m_export.addMessage(Error::current().description());
+            m_export.abort();
+        }
+    }
+    emit phaseChanged({});
+    emit detailChanged({});
+    co_return leftovers;
+}
+
+Task<CurrentQuotesRun::Batch> CurrentQuotesRun::fetch(Pass pass, Symbols symbols, qsizetype dispatchedCount)
+{
+    Batch batch{.symbols = symbols, .source = sourceOf(pass), .dispatchedCount = dispatchedCount};
+    for (const NamedSymbol &symbol : std::as_const(symbols))
+        batch.requestedCodes += m_services.symbolTables.convertSymbolBack(symbol.code);
+    batch.answer = co_await m_loader.load(batch.requestedCodes, batch.source, m_export.stopToken());
+    co_return batch;
+}
+
+QuoteSource CurrentQuotesRun::sourceOf(Pass pass) const
+{
+    switch (pass) {
+    case Pass::OwnServer:
+        return QuoteSource::ownServer();
+    case Pass::FirstRetry:
+        return QuoteSource::firstRetry();
+    case Pass::SecondRetry:
+        return QuoteSource::secondRetry(m_services.settings.quoteRegion);
+    case Pass::Others:
+    case Pass::NewCodes:
+        break;
+    }
+    return QuoteSource::regional(m_services.settings.quoteRegion);
+}
+
+Task<> CurrentQuotesRun::handleBatch(Pass pass, Batch batch, Leftovers *leftovers)
+{
+    if (batch.answer.outcome != Outcome::Answered) {
+        handleFailedRequest(pass, batch, *leftovers);
+        co_return;
+    }
+
+    const QList<QuoteLine> &lines = batch.answer.lines;
+    const auto isMissed = [](const QuoteLine &line) { return line.verdict != Verdict::Accepted; };
+    if (isManual() && std::ranges::any_of(lines, isMissed)) {
+        m_services.log.writeLog("Some quotes were not found");
+        if (pass == Pass::SecondRetry)
+            leftovers->newCodes += co_await followTickerChanges(batch);
+        if (isStopped())
+            co_return;
+    }
+
+    QList<Quote> quotes;
+    Symbols renamed;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const NamedSymbol &symbol = batch.symbols.at(index);
+        const QuoteLine &line = lines.at(index);
+        if (isMissed(line)) {
+            noteMissed(pass, symbol,
+                       line.verdict == Verdict::Rejected ? Problem::Rejected : Problem::NotFound, *leftovers);
+            continue;
+        }
+        if (bringsNewName(line.quote, symbol))
+            renamed += NamedSymbol{symbol.code, line.quote.name};
+        quotes += line.quote;
+        if (batch.requestedCodes.at(index) != symbol.code)
+            quotes.last().symbol = symbol.code;
+    }
+
+    const QStringList lost = co_await m_export.writeQuotes(quotes, batch.dispatchedCount);
+    for (const QString &code : lost)
+        m_ledger.noteLost(code);
+    for (const Quote &quote : std::as_const(quotes))
+        m_ledger.noteWritten(quote.symbol);
+    storeResults(renamed);
+    if (!isManual())
+        emit phaseChanged("C");
+}
+
+void CurrentQuotesRun::handleFailedRequest(Pass pass, const Batch &batch, Leftovers &leftovers)
+{
+    const bool isFinal = pass == Pass::SecondRetry || batch.answer.outcome == Outcome::Garbled;
+    if (isFinal || isManual())
+        m_services.log.writeLog(isFinal ? "Download failed" : "Some quotes were not found");
+    for (const NamedSymbol &symbol : batch.symbols)
+        noteMissed(isFinal ? Pass::SecondRetry : pass, symbol, Problem::NotDownloaded, leftovers);
+    storeResults();
+
+    if (batch.answer.outcome == Outcome::NoHost && !std::exchange(m_toldOfMissingHost, true)) {
+        const QString message = Hosts::missingHostMessage(batch.source.host);
+        m_export.addMessage(message);
+        if (isManual())
+            m_services.prompts.inform(message, Prompts::Icon::Warning);
+    }
+}
+
+Task<CurrentQuotesRun::Symbols> CurrentQuotesRun::followTickerChanges(Batch batch)
+{
+    TickerInspector inspector(m_services.http, m_services.settings);
+    Symbols newCodes;
+    for (qsizetype index = 0; index < batch.symbols.size() && !isStopped(); ++index) {
+        const NamedSymbol &symbol = batch.symbols.at(index);
+        if (batch.answer.lines.at(index).verdict != Verdict::NotFound || isOfUnreliableExchange(symbol.code))
+            continue;
+        emit phaseChanged("Checking symbol");
+        emit detailChanged(symbol.code);
+        const QString newCode =
+            co_await inspector.findNewTicker(batch.requestedCodes.at(index), m_export.stopToken());
+        if (newCode.isEmpty() || newCode.compare(symbol.code, Qt::CaseInsensitive) == 0)
+            continue;
+
+        m_services.log.writeLog(symbol.code, " changed to ", newCode);
+        guarded([&] {
+            m_services.symbols.changeTicker(symbol.code, newCode);
+            m_export.renameSymbol(symbol, newCode);
+            newCodes += NamedSymbol{newCode, symbol.name};
+        });
+    }
+    co_return newCodes;
+}
+
+void CurrentQuotesRun::noteMissed(Pass pass, const NamedSymbol &symbol, Problem problem, Leftovers &leftovers)
+{
+    if (problem != Problem::Rejected && isOfUnreliableExchange(symbol.code))
+        return m_ledger.noteMissed(symbol.code, Problem::NotDownloaded);
+
+    m_ledger.noteMissed(symbol.code, problem);
+    if (pass == Pass::SecondRetry || pass == Pass::NewCodes)
+        return;
+    leftovers.missed += symbol;
+    m_ledger.noteRetry(symbol,
+                       pass == Pass::FirstRetry ? RunResults::Retry::Second : RunResults::Retry::First);
+}
+
+void CurrentQuotesRun::storeResults(const Symbols &renamed)
+{
+    guarded([&] {
+        sql::Transaction transaction(m_services.database.connection());
+        for (const NamedSymbol &symbol : renamed)
+            m_services.symbols.changeName(symbol.code, symbol.name);
+        if (isManual())
+            m_ledger.store(RunResults(m_services.database));
+        transaction.commit();
+        m_ledger.markStored();
+    });
+}
+
+void CurrentQuotesRun::reportUnresolved()
+{
+    if (const QStringList codes = m_ledger.unresolved(); !codes.isEmpty()) {
+        const QString message = "Not downloaded: " + codes.join(u' ');
+        m_services.log.writeLog(message);
+        m_export.addMessage(message);
+    }
+}
+
+void CurrentQuotesRun::guarded(const std::function<void()> &step)
+{
+    if (isManual()) {
+        if (attempt(m_services.prompts, step) == StepResult::Aborted)
+            m_export.abort();
+        return;
+    }
+    try {
+        step();
+    } catch (const Error &error) {
+        m_services.log.writeLog("Error: ", error.description());
+        m_export.addMessage(error.description());
+    }
+}
+
+} // namespace tarvello

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "eod/runledger.h"
+#include "quotes/quoteloader.h"
+#include "writers/exportrun.h"
+
+#include <QObject>
+
+namespace tarvello {
+
+/// One download of the latest quotes of some lists into their export targets. Each list gets four passes: the
+/// symbols of the maker's own server, the other symbols, and twice, on other servers, those still missing.
+///
+/// A manual run fills the result tables and follows up changed tickers. A scheduled run does neither, and
+/// leaves what it missed in its messages.
+class CurrentQuotesRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    CurrentQuotesRun(Services &services, const WriterCatalog &writers, RunKind kind,
+                     const std::stop_token &stop);
+
+    /// Waits for any other exporting run first. Returns the messages for the user. Call it once.
+    Task<QStringList> download(QList<SymbolList> lists);
+
+signals:
+    void phaseChanged(const QString &text);
+    void detailChanged(const QString &text);
+    void progressChanged(int done, int total);
+    void listStarted(int listId);
+
+private:
+    enum class Pass { OwnServer, Others, FirstRetry, SecondRetry, NewCodes };
+    using Symbols = QList<NamedSymbol>;
+
+    /// What a pass leaves for the later ones.
+    struct Leftovers
+    {
+        Symbols missed;
+        Symbols newCodes;
+    };
+
+    struct Batch
+    {
+        Symbols symbols;
+        QStringList requestedCodes; ///< differ from the symbols' own where the conversion table says so
+        QuoteSource source;
+        qsizetype dispatchedCount = 0;
+        QuoteAnswer answer;
+    };
+
+    Task<> prepare();
+    Task<> downloadList(SymbolList list);
+    Task<Leftovers> runPass(Pass pass, Symbols symbols);
+    Task<Batch> fetch(Pass pass, Symbols symbols, qsizetype dispatchedCount);
+    Task<> handleBatch(Pass pass, Batch batch, Leftovers *leftovers);
+    void handleFailedRequest(Pass pass, const Batch &batch, Leftovers &leftovers);
+    Task<Symbols> followTickerChanges(Batch batch);
+    void noteMissed(Pass pass, const NamedSymbol &symbol, RunResults::Problem problem, Leftovers &leftovers);
+    void storeResults(const Symbols &renamed = {});
+    void reportUnresolved();
+
+    QuoteSource sourceOf(Pass pass) const;
+    bool isManual() const { return m_kind == RunKind::Manual; }
+    bool isStopped() const { return m_export.stopToken().stop_requested(); }
+
+    /// A database step, under the Abort, Retry, Ignore box if somebody is there to answer it.
+    void guarded(const std::function<void()> &step);
+
+    Services &m_services;
+    RunKind m_kind;
+    ExportRun m_export;
+    RequestPacer m_pacer;
+    QuoteLoader m_loader;
+    RunLedger m_ledger;
+    bool m_toldOfMissingHost = false;
+};
+
+} // namespace tarvello

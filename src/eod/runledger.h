@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/runresults.h"
+
+#include <QSet>
+
+namespace tarvello {
+
+/// Keeps track of what has become of each symbol of a current-quote run, so that the report is true at every
+/// moment, also when the run is stopped halfway. What it notes reaches the result tables with store().
+class RunLedger
+{
+public:
+    /// Starts the result tables afresh and takes over what stays in them. Throws Error.
+    void begin(RunResults results);
+
+    void noteWritten(const QString &code);
+
+    /// The quote came, but did not reach its files. This stands, whatever else happens to the symbol.
+    void noteLost(const QString &code);
+
+    /// No quote came. This counts only as long as no list of the run gets one.
+    void noteMissed(const QString &code, RunResults::Problem problem);
+
+    void noteRetry(const NamedSymbol &symbol, RunResults::Retry retry)
+    {
+        m_retries.emplace_back(symbol, retry);
+    }
+
+    /// Writes what was noted since markStored(), which is for after the commit. Throws Error.
+    void store(RunResults results) const;
+    void markStored();
+
+    /// The symbols that are without their quote, in order of code.
+    QStringList unresolved() const;
+
+private:
+    struct Entry
+    {
+        QString code;
+        std::optional<RunResults::Problem> problem;
+        bool isFinal = false;
+    };
+
+    // All by the code in upper case
+    QHash<QString, Entry> m_entries;
+    QSet<QString> m_changed;
+
+    QList<std::pair<NamedSymbol, RunResults::Retry>> m_retries;
+};
+
+} // namespace tarvello

@@ -1,0 +1,51 @@
+#include "platform/deployment.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+
+namespace tarvello {
+
+namespace {
+
+using Section = QHash<QString, QString>;
+
+/// Not QSettings, which would take a password's commas, semicolons and backslashes for syntax.
+QHash<QString, Section> parseIni(const QString &text)
+{
+    QHash<QString, Section> sections;
+    QString section;
+    for (QStringView line : text.tokenize(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            section = line.sliced(1).chopped(1).toString().toLower();
+
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        QStringView value = line.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.sliced(1).chopped(1);
+        sections[section].insert(line.first(equals).trimmed().toString().toLower(), value.toString());
+    }
+    return sections;
+}
+
+} // namespace
+
+Deployment Deployment::load(const QString &path)
+{
+    Deployment deployment;
+    if (!QFileInfo::exists(path))
+        return deployment;
+
+    const auto ini = parseIni(QString::fromUtf8(files::read(path)));
+    deployment.hosts = Hosts(ini["hosts"]);
+    deployment.databasePassword = ini["database"].value("password");
+    deployment.mysqlDriver = ini["mysql"].value("driver", deployment.mysqlDriver);
+    deployment.updatePublicKey = ini["updates"].value("public_key");
+    deployment.bridgeLauncher = ini["bridge"].value("launcher");
+    return deployment;
+}
+
+} // namespace tarvello

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/hosts.h"
+
+#include <QString>
+
+namespace tarvello {
+
+/// The settings of tarvello.ini, which whoever installs the program fills in. The program never writes them.
+struct Deployment
+{
+    Hosts hosts;
+    QString databasePassword;
+    QString mysqlDriver = "MariaDB Unicode";
+    QString updatePublicKey;
+    QString bridgeLauncher;
+
+    /// A missing file gives the defaults; one that cannot be read throws Error.
+    static Deployment load(const QString &path);
+};
+
+} // namespace tarvello

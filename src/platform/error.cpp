@@ -1,0 +1,70 @@
+#include "platform/error.h"
+
+#include <cerrno>
+#include <new>
+
+namespace tarvello {
+
+namespace {
+
+int numberOf(int code)
+{
+    switch (code) {
+    case ENOMEM:
+        return Error::OutOfMemory;
+    case ENAMETOOLONG:
+        return Error::BadFileName;
+    case ENOENT:
+        return Error::FileNotFound;
+    case EIO:
+        return Error::DeviceFailure;
+    case EEXIST:
+        return Error::FileExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Error::DiskFull;
+    case EMFILE:
+    case ENFILE:
+        return Error::TooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+        return Error::PermissionDenied;
+    case ENOTDIR:
+        return Error::PathNotFound;
+    default:
+        return Error::FileAccess;
+    }
+}
+
+} // namespace
+
+Error::Error(int number, QString description)
+    : m_number(number)
+    , m_description(std::move(description))
+    , m_what(m_description.toUtf8())
+{}
+
+Error Error::fromSystem(int code, QStringView action, const QString &path)
+{
+    return {numberOf(code), QString("Cannot %1 %2: %3").arg(action, path, qt_error_string(code))};
+}
+
+Error Error::current()
+{
+    try {
+        throw;
+    } catch (const Error &error) {
+        return error;
+    } catch (const std::bad_alloc &) {
+        return {OutOfMemory, "Out of memory"};
+    } catch (const std::exception &error) {
+        return {Internal, QString::fromLocal8Bit(error.what())};
+    } catch (...) {
+        return {Internal, "Internal error"};
+    }
+}
+
+} // namespace tarvello

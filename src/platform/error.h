@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace tarvello {
+
+/// A failed file, database or library call. Expected outcomes (not found, timed out) are values instead.
+class Error : public std::exception
+{
+public:
+    /// The numbers that users see in error boxes and quote to the support desk.
+    enum Number {
+        InvalidArgument = 5,
+        OutOfMemory = 7,
+        Internal = 51,
+        BadFileName = 52,
+        FileNotFound = 53,
+        DeviceFailure = 57,
+        FileExists = 58,
+        DiskFull = 61,
+        TooManyFiles = 67,
+        PermissionDenied = 70,
+        FileAccess = 75,
+        PathNotFound = 76,
+        BadFileFormat = 321,
+        Database = 3000, ///< plus the database engine's result code
+    };
+
+    Error(int number, QString description);
+
+    /// The failure of a system call, given its errno: "Cannot <action> <path>: <reason>".
+    static Error fromSystem(int code, QStringView action, const QString &path);
+
+    /// The exception being handled, whatever its type. Call only inside a catch block.
+    static Error current();
+
+    int number() const { return m_number; }
+    const QString &description() const { return m_description; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_number;
+    QString m_description;
+    QByteArray m_what;
+};
+
+} // namespace tarvello

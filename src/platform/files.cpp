@@ -1,0 +1,296 @@
+#include "platform/files.h"
+
+#include "platform/error.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace tarvello::files {
+
+namespace {
+
+[[noreturn]] void fail(QStringView action, const QString &path)
+{
+    throw Error::fromSystem(errno, action, path);
+}
+
+QByteArray nativeName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+/// A link's target is what gets replaced, so that the link stays a link.
+QString followLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+}
+
+/// The draft's name depends only on the file's, so the next rewrite clears away one that a crash left.
+File createDraftFor(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray hash = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
+    const QString draft = info.path() + "/.tarvello-" + QString::fromLatin1(hash.first(8).toHex()) + ".tmp";
+    ::unlink(nativeName(draft).constData());
+    try {
+        return File::create(draft);
+    } catch (const Error &error) {
+        throw Error(error.number(), QString(error.description()).replace(draft, path));
+    }
+}
+
+} // namespace
+
+File::File(const QString &path, int flags)
+    : m_path(path)
+    , m_descriptor(::open(nativeName(path).constData(), flags | O_CLOEXEC, 0666))
+{
+    if (m_descriptor < 0)
+        fail(flags & O_CREAT ? u"create" : u"open", path);
+}
+
+File File::openForReading(const QString &path)
+{
+    return {path, O_RDONLY};
+}
+
+File File::openForUpdate(const QString &path)
+{
+    File file(path, O_RDWR);
+    file.lock();
+    return file;
+}
+
+File File::openOrCreate(const QString &path)
+{
+    File file(path, O_RDWR | O_CREAT);
+    file.lock();
+    return file;
+}
+
+File File::create(const QString &path)
+{
+    File file(path, O_RDWR | O_CREAT | O_EXCL);
+    file.lock();
+    return file;
+}
+
+std::optional<File> File::tryLock(const QString &path)
+{
+    File file(path, O_RDWR | O_CREAT);
+    return file.takeLock() ? std::optional(std::move(file)) : std::nullopt;
+}
+
+File::File(File &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_descriptor(std::exchange(other.m_descriptor, -1))
+{}
+
+File &File::operator=(File &&other) noexcept
+{
+    std::swap(m_path, other.m_path);
+    std::swap(m_descriptor, other.m_descriptor);
+    return *this;
+}
+
+File::~File()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+bool File::takeLock()
+{
+    // Any other failure means a file system without locks, which is no reason to refuse the file.
+    return ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+void File::lock()
+{
+    if (!takeLock())
+        throw Error::fromSystem(EBUSY, u"open", m_path);
+}
+
+qint64 File::size() const
+{
+    struct stat status = {};
+    if (::fstat(m_descriptor, &status) != 0)
+        fail(u"read", m_path);
+    return status.st_size;
+}
+
+QByteArray File::read(qint64 offset, qint64 length) const
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t count = ::pread(m_descriptor, bytes.data() + done, length - done, offset + done);
+        if (count == 0)
+            break;
+        if (count > 0)
+            done += count;
+        else if (errno != EINTR)
+            fail(u"read", m_path);
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+void File::writeAt(qint64 offset, QByteArrayView bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pwrite(m_descriptor, bytes.data() + done, bytes.size() - done, offset + done);
+        if (count >= 0)
+            done += count;
+        else if (errno != EINTR)
+            fail(u"write", m_path);
+    }
+}
+
+void File::append(QByteArrayView bytes)
+{
+    const qint64 end = size();
+    try {
+        writeAt(end, bytes);
+    } catch (const Error &) {
+        std::ignore = ::ftruncate(m_descriptor, end);
+        throw;
+    }
+}
+
+void File::sync()
+{
+    if (::fdatasync(m_descriptor) != 0)
+        fail(u"write", m_path);
+}
+
+Replacement::Replacement(const QString &path) : m_path(followLink(path)), m_draft(createDraftFor(m_path))
+{
+    struct stat status = {};
+    if (::stat(nativeName(m_path).constData(), &status) == 0)
+        ::fchmod(m_draft.m_descriptor, status.st_mode & 0777);
+}
+
+Replacement::~Replacement()
+{
+    if (!m_committed)
+        ::unlink(nativeName(draftPath()).constData());
+}
+
+void Replacement::writeContentOf(const QString &source)
+{
+    constexpr qint64 blockSize = 1 << 20;
+    const File file = File::openForReading(source);
+    for (qint64 offset = 0, size = file.size(); offset < size; offset += blockSize)
+        write(file.read(offset, std::min(blockSize, size - offset)));
+}
+
+void Replacement::commit()
+{
+    m_draft.sync();
+    renameOver(draftPath(), m_path);
+    m_committed = true;
+}
+
+void Replacement::commitAsNew()
+{
+    m_draft.sync();
+    rename(draftPath(), m_path);
+    m_committed = true;
+}
+
+QByteArray read(const QString &path)
+{
+    return File::openForReading(path).readAll();
+}
+
+void replace(const QString &path, QByteArrayView bytes)
+{
+    Replacement replacement(path);
+    replacement.write(bytes);
+    replacement.commit();
+}
+
+void create(const QString &path, QByteArrayView bytes)
+{
+    Replacement replacement(path);
+    replacement.write(bytes);
+    replacement.commitAsNew();
+}
+
+void append(const QString &path, QByteArrayView bytes)
+{
+    File::openOrCreate(path).append(bytes);
+}
+
+void rename(const QString &from, const QString &to)
+{
+    const QByteArray target = nativeName(to);
+    if (::renameat2(AT_FDCWD, nativeName(from).constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0)
+        return;
+    if (errno != EINVAL)
+        fail(u"create", to);
+
+    // Network file systems do not know the flag.
+    if (::access(target.constData(), F_OK) == 0)
+        throw Error::fromSystem(EEXIST, u"create", to);
+    renameOver(from, to);
+}
+
+void renameOver(const QString &from, const QString &to)
+{
+    if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
+        fail(u"write", to);
+}
+
+void remove(const QString &path)
+{
+    if (::unlink(nativeName(path).constData()) != 0 && errno != ENOENT)
+        fail(u"delete", path);
+}
+
+void makeFolder(const QString &path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(nativeName(path).toStdString(), error);
+    if (error)
+        throw Error::fromSystem(error.value(), u"create", path);
+}
+
+bool fileExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+bool folderExists(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
+
+bool deleteFolderTree(const QString &path)
+{
+    // Cleaning drops a final separator, which would make the system look through a link.
+    const QString folder = QDir::cleanPath(path);
+    if (!QDir::isAbsolutePath(folder) || QDir(folder).isRoot() || QDir(folder) == QDir::home())
+        return false;
+    std::error_code error;
+    std::filesystem::remove_all(nativeName(folder).toStdString(), error);
+    return !error;
+}
+
+} // namespace tarvello::files

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+/// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
+/// was: a rewrite is synced beside the file and renamed over it, and an append that falls short is cut back.
+namespace tarvello::files {
+
+/// An open file.
+class File
+{
+public:
+    static File openForReading(const QString &path);
+
+    /// Opens an existing file for reading and writing, and holds its lock.
+    static File openForUpdate(const QString &path);
+
+    /// As openForUpdate(), but a missing file is created.
+    static File openOrCreate(const QString &path);
+
+    /// Creates a file that must not exist yet, and holds its lock.
+    static File create(const QString &path);
+
+    /// As openOrCreate(), but without a value instead of an error when the lock is taken.
+    static std::optional<File> tryLock(const QString &path);
+
+    File(File &&other) noexcept;
+    File &operator=(File &&other) noexcept;
+    ~File();
+
+    const QString &path() const { return m_path; }
+    qint64 size() const;
+
+    /// Reads `length` bytes; fewer only at the end of the file.
+    QByteArray read(qint64 offset, qint64 length) const;
+    QByteArray readAll() const { return read(0, size()); }
+
+    /// Adds all of `bytes` to the end, or nothing.
+    void append(QByteArrayView bytes);
+
+    /// Writes in place, which is not atomic: only for formats that order their writes themselves.
+    void writeAt(qint64 offset, QByteArrayView bytes);
+
+    void sync();
+
+private:
+    friend class Replacement;
+
+    File(const QString &path, int flags);
+    bool takeLock();
+    void lock();
+
+    QString m_path;
+    int m_descriptor = -1;
+};
+
+/// New content for a file, written piece by piece. The file changes only at commit(), and all at once.
+class Replacement
+{
+public:
+    explicit Replacement(const QString &path);
+    ~Replacement();
+    Q_DISABLE_COPY_MOVE(Replacement)
+
+    void write(QByteArrayView bytes) { m_draft.append(bytes); }
+    void writeContentOf(const QString &source);
+
+    /// Where the content lies until it is committed.
+    const QString &draftPath() const { return m_draft.path(); }
+
+    /// Puts the content in the file's place. An existing file passes on its permissions.
+    void commit();
+
+    /// As commit(), but fails if the file exists.
+    void commitAsNew();
+
+private:
+    QString m_path;
+    File m_draft;
+    bool m_committed = false;
+};
+
+QByteArray read(const QString &path);
+
+/// Creates or replaces a file, atomically.
+void replace(const QString &path, QByteArrayView bytes);
+
+/// Creates a file that must not exist yet. It appears whole or not at all.
+void create(const QString &path, QByteArrayView bytes);
+
+/// Appends to a file, which is created when it is missing.
+void append(const QString &path, QByteArrayView bytes);
+
+/// Renames a file; fails rather than overwrite another.
+void rename(const QString &from, const QString &to);
+
+/// Renames a finished, synced file over another one.
+void renameOver(const QString &from, const QString &to);
+
+/// Deletes a file. A missing one is no error.
+void remove(const QString &path);
+
+/// Creates a folder and the folders above it.
+void makeFolder(const QString &path);
+
+/// True for a file, not a folder, that can be opened for reading.
+bool fileExists(const QString &path);
+bool folderExists(const QString &path);
+
+/// Deletes a folder with all that is in it, following no symbolic link. Refuses a relative path, the root
+/// and the home folder. True when the folder is gone.
+bool deleteFolderTree(const QString &path);
+
+} // namespace tarvello::files

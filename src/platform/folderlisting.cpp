@@ -1,0 +1,62 @@
+#include "platform/folderlisting.h"
+
+#include "platform/error.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace tarvello {
+
+FolderListing::FolderListing(const QString &folder) : m_folder(paths::withSeparator(folder))
+{
+    // A relative folder would scatter files over whatever the current directory happens to be.
+    if (!QDir::isAbsolutePath(folder))
+        throw Error(Error::PathNotFound, QString("\"%1\" is not the full path of a folder").arg(folder));
+
+    const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(QFile::encodeName(folder).constData()),
+                                                       ::closedir);
+    if (!entries)
+        throw Error::fromSystem(errno == ENOENT ? ENOTDIR : errno, u"open the folder", folder);
+
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(entries.get());
+        if (!entry)
+            break;
+        add(QFile::decodeName(entry->d_name));
+    }
+    if (errno != 0)
+        throw Error::fromSystem(errno, u"read the folder", folder);
+}
+
+bool FolderListing::contains(const QString &name) const
+{
+    return m_spellings.contains(name.toCaseFolded());
+}
+
+QString FolderListing::pathOf(const QString &name) const
+{
+    // Among files that differ only in case, the exact name wins; the rest must not depend on listing order.
+    const auto [first, last] = m_spellings.equal_range(name.toCaseFolded());
+    if (first == last || std::find(first, last, name) != last)
+        return m_folder + name;
+    return m_folder + *std::min_element(first, last);
+}
+
+void FolderListing::add(const QString &name)
+{
+    m_spellings.insert(name.toCaseFolded(), name);
+}
+
+void FolderListing::remove(const QString &name)
+{
+    m_spellings.remove(name.toCaseFolded(), pathOf(name).sliced(m_folder.size()));
+}
+
+} // namespace tarvello

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace tarvello {
+
+/// The names in a folder, read once and matched without regard to case, as the charting programs do.
+class FolderListing
+{
+public:
+    /// Throws Error unless `folder` is the absolute path of a folder that can be read.
+    explicit FolderListing(const QString &folder);
+
+    const QString &folder() const { return m_folder; }
+
+    bool contains(const QString &name) const;
+
+    /// The path of the file that goes by `name`: in its own spelling if it exists, else as given.
+    QString pathOf(const QString &name) const;
+
+    /// Keep the listing true after creating or removing a file.
+    void add(const QString &name);
+    void remove(const QString &name);
+
+private:
+    QString m_folder;
+    QMultiHash<QString, QString> m_spellings; ///< by the case-folded name
+};
+
+} // namespace tarvello

@@ -1,0 +1,147 @@
+#include "platform/httpclient.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+
+namespace tarvello {
+
+namespace {
+
+using Outcome = HttpAnswer::Outcome;
+
+QNetworkRequest networkRequest(QUrl url)
+{
+    QNetworkRequest request;
+    // Names under "localhost" mean this machine (RFC 6761), but not every resolver knows.
+    if (url.host().endsWith(u".localhost")) {
+        request.setRawHeader("Host", url.authority().toLatin1());
+        url.setHost("127.0.0.1");
+    }
+    request.setUrl(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Tarvello Pro"));
+    // Uncompressed, so that the announced length can be checked.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+int statusOf(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool isSuccess(int status)
+{
+    return status / 100 == 2;
+}
+
+HttpAnswer judge(const QNetworkReply &reply, qint64 received)
+{
+    const int status = statusOf(reply);
+    const QString statusLine = QString("%1 %2").arg(status).arg(
+        reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    if (status != 0 && !isSuccess(status))
+        return {.outcome = Outcome::ErrorStatus, .description = statusLine};
+    if (reply.error() != QNetworkReply::NoError || status == 0)
+        return {.outcome = Outcome::Failed, .description = reply.errorString()};
+
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() != received)
+        return {.outcome = Outcome::Failed, .description = "The answer was cut short"};
+    return {.outcome = Outcome::Ok, .description = statusLine};
+}
+
+} // namespace
+
+HttpClient::HttpClient(Hosts hosts, Clock &clock)
+    : m_hosts(std::move(hosts))
+    , m_clock(clock)
+    , m_network(std::make_unique<QNetworkAccessManager>())
+{
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
+HttpClient::~HttpClient() = default;
+
+Task<HttpAnswer> HttpClient::get(HttpRequest request, std::stop_token stop)
+{
+    QByteArray body;
+    const auto collect = [&body](const QByteArray &block) { body += block; };
+    HttpAnswer answer = co_await transfer(std::move(request), Kind::Answer, collect, std::move(stop));
+    if (answer.ok())
+        answer.body = std::move(body);
+    co_return answer;
+}
+
+Task<HttpAnswer> HttpClient::downloadToFile(HttpRequest request, QString path, std::stop_token stop)
+{
+    try {
+        files::Replacement file(path);
+        const auto store = [&file](const QByteArray &block) { file.write(block); };
+        HttpAnswer answer = co_await transfer(std::move(request), Kind::Download, store, std::move(stop));
+        if (answer.ok())
+            file.commit();
+        co_return answer;
+    } catch (const Error &error) {
+        co_return HttpAnswer{.outcome = Outcome::Failed, .description = error.description()};
+    }
+}
+
+Task<HttpAnswer> HttpClient::transfer(HttpRequest request, Kind kind, Sink sink, std::stop_token stop)
+{
+    const HttpAnswer stopped{.outcome = Outcome::Stopped, .description = "Stopped"};
+    if (stop.stop_requested())
+        co_return stopped;
+    if (const Host host = request.address.host; !m_hosts.isSet(host))
+        co_return HttpAnswer{.outcome = Outcome::NoHost, .description = Hosts::missingHostMessage(host)};
+
+    // Deleting the reply aborts a transfer that is still going.
+    const std::unique_ptr<QNetworkReply> reply(m_network->get(networkRequest(m_hosts.url(request.address))));
+    std::optional<HttpAnswer> givenUp;
+    qint64 received = 0;
+    Wakeup ended(stop);
+    Timer deadline(m_clock);
+
+    const auto giveUp = [&](Outcome outcome, const QString &description) {
+        givenUp = HttpAnswer{.outcome = outcome, .description = description};
+        ended.wake();
+    };
+    const auto takeBlock = [&] {
+        const QByteArray block = reply->readAll();
+        if (givenUp)
+            return;
+        received += block.size();
+        if (received > (kind == Kind::Download ? downloadLimit : answerLimit))
+            return giveUp(Outcome::Failed, "The answer is too long");
+        if (kind == Kind::Download)
+            deadline.start(request.timeout);
+        if (!isSuccess(statusOf(*reply)))
+            return;
+        try {
+            sink(block);
+        } catch (...) {
+            return giveUp(Outcome::Failed, Error::current().description());
+        }
+        if (request.progress)
+            request.progress(received, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    };
+
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &ended, takeBlock);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &ended, &Wakeup::wake);
+    QObject::connect(&deadline, &Timer::timeout, &ended,
+                     [&] { giveUp(Outcome::TimedOut, "The request timed out"); });
+    deadline.start(request.timeout);
+    co_await ended;
+
+    reply->disconnect(&ended);
+    if (stop.stop_requested())
+        co_return stopped;
+    co_return givenUp ? *givenUp : judge(*reply, received);
+}
+
+} // namespace tarvello

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tarvello::processes {
+
+bool isSuperuser();
+
+} // namespace tarvello::processes

@@ -1,0 +1,107 @@
+#include "platform/signature.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <sodium.h>
+
+namespace tarvello {
+
+namespace {
+
+// A key and a signature both start with two letters for the algorithm and the key's id.
+constexpr qsizetype algorithmSize = 2;
+constexpr qsizetype keyIdSize = 8;
+constexpr qsizetype prefixSize = algorithmSize + keyIdSize;
+constexpr QByteArrayView trustedCommentLabel = "trusted comment: ";
+
+const uchar *bytesOf(QByteArrayView bytes)
+{
+    return reinterpret_cast<const uchar *>(bytes.data());
+}
+
+QByteArray hashOf(const files::File &file)
+{
+    constexpr qint64 blockSize = 1 << 20;
+    QByteArray hash(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, hash.size());
+    for (qint64 offset = 0, size = file.size(); offset < size; offset += blockSize) {
+        const QByteArray block = file.read(offset, std::min(blockSize, size - offset));
+        crypto_generichash_update(&state, bytesOf(block), block.size());
+    }
+    crypto_generichash_final(&state, reinterpret_cast<uchar *>(hash.data()), hash.size());
+    return hash;
+}
+
+bool isSigned(QByteArrayView message, QByteArrayView signature, QByteArrayView key)
+{
+    return signature.size() == crypto_sign_BYTES
+           && crypto_sign_verify_detached(bytesOf(signature), bytesOf(message), message.size(), bytesOf(key))
+                  == 0;
+}
+
+} // namespace
+
+bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey)
+{
+    // The lines: a free comment, the file's signature, the trusted comment, the signature of those two.
+    const QByteArrayList lines = QByteArray(signature).replace("\r\n", "\n").split('\n');
+    const QByteArray key = QByteArray::fromBase64(publicKey.toLatin1());
+    if (sodium_init() < 0 || lines.size() < 4 || !lines[2].startsWith(trustedCommentLabel)
+        || key.size() != prefixSize + crypto_sign_PUBLICKEYBYTES || !key.startsWith("Ed"))
+        return false;
+
+    const QByteArray signatureLine = QByteArray::fromBase64(lines[1]);
+    const bool signsHash = signatureLine.startsWith("ED");
+    if ((!signsHash && !signatureLine.startsWith("Ed"))
+        || signatureLine.mid(algorithmSize, keyIdSize) != key.mid(algorithmSize, keyIdSize))
+        return false;
+
+    try {
+        const auto file = files::File::openForReading(path);
+        const QByteArray fileSignature = signatureLine.sliced(prefixSize);
+        const QByteArray verifyingKey = key.sliced(prefixSize);
+        return isSigned(signsHash ? hashOf(file) : file.readAll(), fileSignature, verifyingKey)
+               && isSigned(fileSignature + lines[2].sliced(trustedCommentLabel.size()),
+                           QByteArray::fromBase64(lines[3]), verifyingKey);
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+Task<HttpAnswer> downloadSignedFile(HttpClient &http, HttpRequest request, QString path, QString publicKey,
+                                    std::stop_token stop)
+{
+    const auto failure = [](const QString &description) {
+        return HttpAnswer{.outcome = HttpAnswer::Outcome::Failed, .description = description};
+    };
+    if (publicKey.isEmpty() && http.hosts().isSet(request.address.host))
+        co_return failure("No public key is set under [updates] in tarvello.ini");
+
+    const QString unverified = path + ".unverified";
+    const auto cleanUp = qScopeGuard([&unverified] { QFile::remove(unverified); });
+    const HttpAnswer download = co_await http.downloadToFile(request, unverified, stop);
+    if (!download.ok())
+        co_return download;
+
+    request.address.path += ".minisig";
+    request.progress = nullptr;
+    const HttpAnswer signature = co_await http.get(request, stop);
+    if (!signature.ok())
+        co_return signature;
+    if (!verifySignature(unverified, signature.body, publicKey))
+        co_return failure("The download's signature is not valid");
+
+    try {
+        files::renameOver(unverified, path);
+    } catch (const Error &error) {
+        co_return failure(error.description());
+    }
+    co_return download;
+}
+
+} // namespace tarvello

@@ -1,0 +1,192 @@
+#include "platform/sql.h"
+
+#include "platform/error.h"
+
+#define SQLITE_HAS_CODEC
+#include <sqlcipher/sqlite3.h>
+
+namespace tarvello::sql {
+
+bool Row::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+QString Row::text(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+int Row::integer(int column) const
+{
+    return sqlite3_column_int(m_statement, column);
+}
+
+double Row::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+Query::Iterator &Query::Iterator::operator++()
+{
+    if (!m_query->next())
+        m_query = nullptr;
+    return *this;
+}
+
+Query::Query(Connection &connection, QByteArray statement)
+    : m_connection(connection)
+    , m_text(std::move(statement))
+{
+    m_row.m_statement = connection.m_idleStatements.take(m_text);
+    if (!m_row.m_statement)
+        connection.check(
+            sqlite3_prepare_v2(connection.m_handle, m_text.constData(), -1, &m_row.m_statement, nullptr));
+}
+
+Query::Query(Connection &connection, QByteArray statement, Parameters parameters)
+    : Query(connection, std::move(statement))
+{
+    int index = 0;
+    for (const QVariant &value : parameters)
+        bind(++index, value);
+}
+
+Query::~Query()
+{
+    sqlite3_reset(m_row.m_statement);
+    m_connection.m_idleStatements.insert(m_text, m_row.m_statement);
+}
+
+void Query::bind(int index, const QVariant &value)
+{
+    sqlite3_stmt *statement = m_row.m_statement;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return m_connection.check(sqlite3_bind_null(statement, index));
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return m_connection.check(sqlite3_bind_int64(statement, index, value.toLongLong()));
+    case QMetaType::Double:
+        return m_connection.check(sqlite3_bind_double(statement, index, value.toDouble()));
+    default:
+        const QByteArray text = value.toString().toUtf8();
+        m_connection.check(
+            sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+    }
+}
+
+const Row *Query::next()
+{
+    const int result = sqlite3_step(m_row.m_statement);
+    m_connection.check(result);
+    return result == SQLITE_ROW ? &m_row : nullptr;
+}
+
+Query::Iterator Query::begin()
+{
+    Iterator first;
+    first.m_query = this;
+    return ++first;
+}
+
+Connection::Connection(const QString &path, const QString &password, Mode mode)
+{
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                      : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                             : SQLITE_OPEN_READWRITE;
+    int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
+    if (result == SQLITE_OK && !password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        result = sqlite3_key(m_handle, key.constData(), int(key.size()));
+    }
+    if (result != SQLITE_OK) {
+        sqlite3_close(m_handle);
+        throw Error(Error::Database + result, QString::fromUtf8(sqlite3_errstr(result)) + ": " + path);
+    }
+}
+
+Connection::~Connection()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_idleStatements))
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_handle);
+}
+
+void Connection::check(int result) const
+{
+    if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE)
+        throw Error(Error::Database + result, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+}
+
+Query Connection::query(const QByteArray &statement, Parameters parameters)
+{
+    return {*this, statement, parameters};
+}
+
+int Connection::execute(const QByteArray &statement, Parameters parameters)
+{
+    query(statement, parameters).next();
+    return sqlite3_changes(m_handle);
+}
+
+void Connection::executeScript(const QByteArray &script)
+{
+    // A copy, because the bytes of a resource end without a NUL.
+    check(sqlite3_exec(m_handle, script.toStdString().c_str(), nullptr, nullptr, nullptr));
+}
+
+QStringList Connection::texts(const QByteArray &statement, Parameters parameters)
+{
+    QStringList result;
+    for (const Row &row : query(statement, parameters))
+        result += row.text(0);
+    return result;
+}
+
+bool Connection::hasColumn(const QByteArray &table, const QString &column)
+{
+    constexpr int nameColumn = 1;
+    for (const Row &row : query("PRAGMA table_info(" + table + ")")) {
+        if (row.text(nameColumn).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int Connection::lastInsertedId() const
+{
+    return int(sqlite3_last_insert_rowid(m_handle));
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_connection.execute("SAVEPOINT work");
+}
+
+Transaction::~Transaction()
+{
+    if (m_committed)
+        return;
+    try {
+        m_connection.executeScript("ROLLBACK TO work; RELEASE work");
+    } catch (const Error &) {
+        // After a full disk or an I/O error the engine has rolled back by itself.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.execute("RELEASE work");
+    m_committed = true;
+}
+
+bool isPlainIdentifier(QStringView text)
+{
+    const auto isPlain = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
+    return !text.isEmpty() && text.front().isLetter() && std::ranges::all_of(text, isPlain);
+}
+
+} // namespace tarvello::sql

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <iterator>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// A thin layer over SQLCipher. Every failure throws Error.
+namespace tarvello::sql {
+
+class Connection;
+
+/// The values of a statement's "?" marks: texts, whole numbers, truth values, doubles, or QVariant() for
+/// NULL.
+using Parameters = std::initializer_list<QVariant>;
+
+/// The row at which a query stands. Columns count from 0; NULL reads as the empty text or 0.
+class Row
+{
+public:
+    bool isNull(int column) const;
+    QString text(int column) const;
+    int integer(int column) const;
+    double real(int column) const;
+
+private:
+    friend class Query;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+/// The rows of a statement, read once from first to last: `for (const sql::Row &row : query)`.
+/// Do not keep one across a co_await; the database may be closed meanwhile.
+class Query
+{
+public:
+    class Iterator
+    {
+    public:
+        const Row &operator*() const { return m_query->m_row; }
+        Iterator &operator++();
+        bool operator==(std::default_sentinel_t) const { return !m_query; }
+
+    private:
+        friend class Query;
+        Query *m_query = nullptr;
+    };
+
+    ~Query();
+    Q_DISABLE_COPY_MOVE(Query)
+
+    /// Moves to the next row and returns it; null after the last.
+    const Row *next();
+
+    Iterator begin();
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    friend class Connection;
+    Query(Connection &connection, QByteArray statement);
+    Query(Connection &connection, QByteArray statement, Parameters parameters);
+    void bind(int index, const QVariant &value);
+
+    Connection &m_connection;
+    QByteArray m_text;
+    Row m_row;
+};
+
+class Connection
+{
+public:
+    enum class Mode { Existing, ReadOnly, Create };
+
+    /// With an empty password the file is not encrypted. A wrong one shows only at the first statement.
+    Connection(const QString &path, const QString &password, Mode mode = Mode::Existing);
+    ~Connection();
+    Q_DISABLE_COPY_MOVE(Connection)
+
+    /// Statements are prepared once and kept, so their text must never hold outside input.
+    Query query(const QByteArray &statement, Parameters parameters = {});
+
+    /// Returns the number of rows changed.
+    int execute(const QByteArray &statement, Parameters parameters = {});
+
+    /// Runs several statements without parameters.
+    void executeScript(const QByteArray &script);
+
+    /// The first column of every row.
+    QStringList texts(const QByteArray &statement, Parameters parameters = {});
+
+    bool hasColumn(const QByteArray &table, const QString &column);
+    int lastInsertedId() const;
+
+private:
+    friend class Query;
+    void check(int result) const;
+
+    sqlite3 *m_handle = nullptr;
+    QMultiHash<QByteArray, sqlite3_stmt *> m_idleStatements;
+};
+
+/// Undoes its changes unless it is committed. Transactions nest; none may stay open across a co_await.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Q_DISABLE_COPY_MOVE(Transaction)
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_committed = false;
+};
+
+/// True for letters and digits that begin with a letter: the only outside text that may name a column.
+bool isPlainIdentifier(QStringView text);
+
+} // namespace tarvello::sql

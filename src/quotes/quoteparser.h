@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/quote.h"
+
+namespace tarvello {
+
+enum class Verdict {
+    Accepted,
+    Rejected, ///< the symbol exists, but did not trade
+    NotFound,
+};
+
+struct QuoteLine
+{
+    Quote quote; ///< only its symbol counts unless it is accepted
+    Verdict verdict = Verdict::NotFound;
+};
+
+struct QuoteRules
+{
+    int currentYear = 0;
+    bool ownServer = false; ///< the maker's server writes dates as YYYYMMDD, and is trusted on volumes
+    bool rejectZeroVolume = false;
+    QString firstSymbol; ///< stands in for an empty symbol field
+
+    /// If valid, the date of Australian and New Zealand quotes that are stamped with the previous day
+    /// by the server of `quoteRegion`.
+    QDate australianDate;
+    QString quoteRegion;
+};
+
+/// Reads an answer of the current-quote endpoint. Lines with too few fields are left out.
+QList<QuoteLine> parseQuotes(QByteArrayView answer, const QuoteRules &rules);
+
+/// Reads month/day/year from a line separated by commas, day/month/year from one separated by semicolons.
+/// Invalid unless it is a real day from 1900 up to next year.
+QDate parseQuoteDate(QByteArrayView text, char separator, int currentYear);
+
+} // namespace tarvello

@@ -1,0 +1,40 @@
+#include "shell/browser/webview.h"
+
+#include "platform/processes.h"
+
+#include <QCoreApplication>
+#include <QWebEnginePage>
+
+namespace tarvello {
+
+namespace {
+
+class WebOnlyPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        return url.scheme() == u"http" || url.scheme() == u"https";
+    }
+};
+
+} // namespace
+
+void prepareWebEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's sandbox refuses to start for the superuser.
+    if (processes::isSuperuser())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
+}
+
+WebView::WebView()
+{
+    setObjectName("WebBrowser1");
+    setPage(new WebOnlyPage(this));
+}
+
+} // namespace tarvello

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWebEngineView>
+
+namespace tarvello {
+
+/// Call before the QApplication is made.
+void prepareWebEngine();
+
+/// A web page that loads only http and https addresses, wherever they come from.
+class WebView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    WebView();
+};
+
+} // namespace tarvello

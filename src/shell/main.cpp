@@ -1,0 +1,32 @@
+#include "core/product.h"
+#include "shell/browser/webview.h"
+#include "shell/windows/program.h"
+#include "ui/dialogprompts.h"
+#include "ui/images.h"
+
+#include <QApplication>
+
+using namespace tarvello;
+
+int main(int, char *argv[])
+{
+    prepareWebEngine();
+    int argumentCount = 1; // the program takes no arguments
+    const QApplication application(argumentCount, argv);
+    QApplication::setApplicationName(programName);
+    QApplication::setApplicationVersion(programVersion().toString());
+    QApplication::setWindowIcon(iconOf(Image::Product));
+    // The splash closes before the main window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    DialogPrompts prompts;
+    const auto program =
+        Program::start(paths::ProgramFolder(QApplication::applicationDirPath()), clock, prompts);
+    if (!program)
+        return EXIT_FAILURE;
+    QObject::connect(
+        &program->mainWindow(), &MainWindow::closed, &application, [] { QApplication::exit(); },
+        Qt::QueuedConnection);
+    return QApplication::exec();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/services.h"
+#include "writers/writercatalog.h"
+
+#include <QObject>
+
+namespace tarvello {
+
+class CurrentQuotesWindow;
+class MainWindow;
+
+/// What the main window's commands do, and the one place that knows the windows of every folder.
+class Commands : public QObject
+{
+    Q_OBJECT
+
+public:
+    Commands(Services &services, const WriterCatalog &writers, MainWindow &mainWindow);
+
+    CurrentQuotesWindow *showCurrentQuotes();
+
+private:
+    void bindDownloads();
+    void bindHelp();
+
+    Services &m_services;
+    const WriterCatalog &m_writers;
+    MainWindow &m_mainWindow;
+};
+
+} // namespace tarvello

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/job.h"
+#include "core/services.h"
+#include "shell/windows/mainmenu.h"
+#include "ui/workspace.h"
+
+#include <QMainWindow>
+
+namespace tarvello {
+
+/// The frame around everything: menus, toolbar and workspace. What the commands do is up to Commands.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Services &services);
+
+    Workspace &workspace() { return *m_workspace; }
+
+    /// The long work of commands that have no window of their own. An exit stops it and waits for it.
+    Job &job() { return m_job; }
+
+    /// Says what a command does. A failure of `handler` gets the Abort, Retry, Ignore box.
+    void bind(Command command, std::function<void()> handler);
+
+signals:
+    void exitRefused();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    enum class ToolbarMode { Small, Large };
+
+    ToolbarMode storedToolbarMode();
+    void setToolbarMode(ToolbarMode mode);
+    void updateRunCommands();
+    void resumeExit();
+
+    Services &m_services;
+    MainMenu m_menu;
+    Workspace *m_workspace;
+    Job m_job;
+    bool m_exitPending = false;
+};
+
+} // namespace tarvello

@@ -1,0 +1,32 @@
+#include "shell/windows/program.h"
+
+#include "core/product.h"
+
+namespace tarvello {
+
+std::unique_ptr<Program> Program::start(const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts)
+{
+    std::unique_ptr<Program> program;
+    runProcedure(prompts, "Main of Module modXPStyle", [&] {
+        // Two copies would overwrite each other's staging files and results.
+        std::optional<files::File> lock = files::File::tryLock(folder.file("tarvello.lock"));
+        if (lock)
+            program.reset(new Program(std::move(*lock), folder, clock, prompts));
+        else
+            prompts.inform(QString("%1 is already running in %2").arg(QString(programName), folder.path()),
+                           Prompts::Icon::Information);
+    });
+    if (program)
+        program->m_startup.begin();
+    return program;
+}
+
+Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts)
+    : m_lock(std::move(lock))
+    , m_services(folder, clock, prompts)
+    , m_mainWindow(m_services)
+    , m_commands(m_services, m_writers, m_mainWindow)
+    , m_startup(m_services, m_mainWindow)
+{}
+
+} // namespace tarvello

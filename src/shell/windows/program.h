@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/services.h"
+#include "platform/files.h"
+#include "shell/windows/commands.h"
+#include "shell/windows/mainwindow.h"
+#include "shell/windows/startup.h"
+#include "writers/writercatalog.h"
+
+#include <memory>
+
+namespace tarvello {
+
+/// The whole program, put together: main() and the tests differ only in the clock and the prompts they give
+/// it.
+class Program
+{
+public:
+    /// Shows the splash, and the main window after it. Null, after telling the user why, when it cannot
+    /// start.
+    static std::unique_ptr<Program> start(const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts);
+
+    Services &services() { return m_services; }
+    MainWindow &mainWindow() { return m_mainWindow; }
+
+private:
+    Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts);
+
+    files::File m_lock;
+    Services m_services;
+    WriterCatalog m_writers;
+    MainWindow m_mainWindow;
+    Commands m_commands;
+    Startup m_startup;
+};
+
+} // namespace tarvello

@@ -1,0 +1,61 @@
+#include "ui/dialogprompts.h"
+
+#include "core/product.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
+
+namespace tarvello {
+
+namespace {
+
+// In the order of Prompts::Icon and Prompts::Button.
+constexpr std::array icons = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Question,
+                              QMessageBox::Warning, QMessageBox::Critical};
+constexpr std::array buttons = {QMessageBox::Ok,    QMessageBox::Cancel, QMessageBox::Yes,   QMessageBox::No,
+                                QMessageBox::Abort, QMessageBox::Retry,  QMessageBox::Ignore};
+
+} // namespace
+
+Prompts::Button DialogPrompts::show(const Message &message)
+{
+    QMessageBox box(icons.at(qToUnderlying(message.icon)),
+                    message.title.isEmpty() ? QString(programName) : message.title, message.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    for (const Button button : message.buttons)
+        box.addButton(buttons.at(qToUnderlying(button)));
+
+    // The work that asks may be showing the hourglass.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restoreCursor = qScopeGuard(QApplication::restoreOverrideCursor);
+    const auto pressed = std::ranges::find(buttons, box.exec());
+    return pressed == buttons.end() ? message.buttons.last() : Button(pressed - buttons.begin());
+}
+
+QString DialogPrompts::chooseFolder(const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+}
+
+QString DialogPrompts::chooseFileToOpen(const FileChoice &choice)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), choice.title, choice.start,
+                                        choice.filter);
+}
+
+QString DialogPrompts::chooseFileToSave(const FileChoice &choice)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), choice.title, choice.start,
+                                        choice.filter);
+}
+
+void DialogPrompts::openDocument(const QUrl &document)
+{
+    QDesktopServices::openUrl(document);
+}
+
+} // namespace tarvello

@@ -1,0 +1,88 @@
+#include "ui/help.h"
+
+#include "core/product.h"
+#include "ui/controls.h"
+#include "ui/images.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDir>
+#include <QShortcut>
+#include <QTextBrowser>
+
+namespace tarvello {
+
+namespace {
+
+constexpr char helpWindowName[] = "HelpWindow";
+
+QUrl pageOf(const QDir &folder, int context)
+{
+    const QStringList pages = folder.entryList({QString("%1-*.md").arg(context)}, QDir::Files);
+    if (pages.isEmpty())
+        throw Error(Error::FileNotFound, QString("No help page %1 in %2").arg(context).arg(folder.path()));
+    return QUrl::fromLocalFile(folder.filePath(pages.first()));
+}
+
+QDialog *makeHelpWindow(const QDir &folder, QWidget *owner)
+{
+    auto *window = new QDialog(owner);
+    window->setObjectName(helpWindowName);
+    window->setWindowTitle(QString(programName) + " Help");
+    window->setWindowIcon(iconOf(Image::Help));
+    window->resize(760, 620);
+
+    auto *browser = named<QTextBrowser>("HelpText");
+    browser->document()->setDocumentMargin(16);
+    auto *back = named<QPushButton>("HelpBack", "&Back");
+    auto *contents = named<QPushButton>("HelpContents", "C&ontents");
+    auto *close = named<QPushButton>("HelpClose", "&Close");
+    back->setEnabled(false);
+    close->setDefault(true);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(browser);
+    layout->addLayout(buttonRow({back, contents}, {close}));
+
+    QObject::connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    QObject::connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
+    QObject::connect(contents, &QPushButton::clicked, browser, [browser, folder] {
+        tryQuietly([&] { browser->setSource(pageOf(folder, helpContents)); });
+    });
+    QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
+    return window;
+}
+
+} // namespace
+
+void showHelp(Services &services, int context, QWidget *owner)
+{
+    runProcedure(services.prompts, "Showhelp of Module diverseroutines", [&] {
+        const QDir folder(services.folder.file("help"));
+        const QUrl page = pageOf(folder, context);
+
+        // Each top-level window has a help window of its own, since a modal one blocks all others'.
+        QWidget *topLevel = owner->window();
+        auto *window = topLevel->findChild<QDialog *>(helpWindowName, Qt::FindDirectChildrenOnly);
+        if (!window)
+            window = makeHelpWindow(folder, topLevel);
+        window->findChild<QTextBrowser *>()->setSource(page);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+HelpButton::HelpButton(Services &services, int context, QWidget *window, const QString &objectName)
+{
+    setObjectName(objectName);
+    setIcon(iconOf(Image::Help));
+    setToolTip("Help (F1)");
+    setAccessibleName("Help");
+    setAutoDefault(false);
+
+    const auto open = [&services, context, window] { showHelp(services, context, window); };
+    connect(this, &QPushButton::clicked, window, open);
+    new QShortcut(Qt::Key_F1, window, window, open, Qt::WidgetWithChildrenShortcut);
+}
+
+} // namespace tarvello

@@ -1,0 +1,83 @@
+#include "ui/statuspanels.h"
+
+#include <QBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStylePainter>
+#include <QToolTip>
+
+namespace tarvello {
+
+namespace {
+
+/// One line high and as wide as it is given, whatever its text.
+class Panel : public QLabel
+{
+public:
+    QSize sizeHint() const override { return {0, fontMetrics().height() + 6}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip || text().isEmpty())
+            return QLabel::event(event);
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                           Qt::convertFromPlainText(text(), Qt::WhiteSpaceNormal), this);
+        return true;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect().adjusted(4, 0, -4, 0);
+        const QString line =
+            fontMetrics().elidedText(text().replace(u'\n', " - "), Qt::ElideRight, area.width());
+        painter.drawItemText(area, Qt::AlignVCenter, palette(), isEnabled(), line, QPalette::WindowText);
+    }
+};
+
+} // namespace
+
+StatusPanels::StatusPanels(const QString &objectName, int count)
+{
+    setObjectName(objectName);
+    setSizeGripEnabled(false);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    for (int number = 1; number <= count; ++number) {
+        auto *panel = new Panel;
+        panel->setObjectName(QString("%1_%2").arg(objectName).arg(number));
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        // Fixed, so that a new text does not lay the whole window out again.
+        panel->setFixedHeight(panel->sizeHint().height());
+        layout->addWidget(panel, 1);
+        m_panels += panel;
+    }
+    addWidget(row, 1);
+}
+
+void StatusPanels::setText(int panel, const QString &text)
+{
+    m_panels.at(panel)->setText(text);
+}
+
+QString StatusPanels::text(int panel) const
+{
+    return m_panels.at(panel)->text();
+}
+
+std::function<void(const QString &)> StatusPanels::setter(int panel)
+{
+    return [this, panel](const QString &text) { setText(panel, text); };
+}
+
+void StatusPanels::setStretch(int panel, int stretch)
+{
+    static_cast<QHBoxLayout *>(m_panels.at(panel)->parentWidget()->layout())->setStretch(panel, stretch);
+}
+
+} // namespace tarvello

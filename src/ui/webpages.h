@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/services.h"
+
+namespace tarvello {
+
+Address homePage();
+Address supportPage();
+
+/// The page's URL; no value, after telling the user which line to fill in, when its role has no host.
+std::optional<QUrl> urlForUser(Services &services, const Address &page);
+
+/// Opens a page in the user's own browser.
+void openWebPage(Services &services, const Address &page);
+
+} // namespace tarvello

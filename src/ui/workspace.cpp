@@ -1,0 +1,59 @@
+#include "ui/workspace.h"
+
+#include <QMdiSubWindow>
+
+namespace tarvello {
+
+Workspace::Workspace()
+{
+    setBackground(palette().button());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void Workspace::open(ChildWindow *window, Placement placement, Frame frame)
+{
+    const Qt::WindowFlags flags =
+        frame == Frame::Bare ? Qt::WindowFlags(Qt::FramelessWindowHint)
+                             : Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    QMdiSubWindow *subWindow = addSubWindow(window, Qt::SubWindow | flags);
+    subWindow->setWindowIcon(window->windowIcon());
+    subWindow->resize(subWindow->sizeHint());
+    constexpr int topMargin = 7;
+    if (placement == Placement::TopCentre)
+        subWindow->move(std::max(0, (viewport()->width() - subWindow->width()) / 2), topMargin);
+    else
+        subWindow->move(0, 0);
+
+    m_windows += window;
+    connect(window, &ChildWindow::closed, this, [this, window, subWindow] {
+        m_windows.removeOne(window);
+        subWindow->hide();
+        subWindow->deleteLater();
+        emit windowsChanged();
+    });
+    subWindow->show();
+    bringToFront(window);
+    emit windowsChanged();
+}
+
+void Workspace::bringToFront(ChildWindow *window)
+{
+    auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    subWindow->raise();
+    setActiveSubWindow(subWindow);
+}
+
+Workspace::CloseResult Workspace::closeAll(const ChildWindow *spared)
+{
+    // A copy, since closing one window can close others.
+    const QList<ChildWindow *> open = m_windows;
+    CloseResult result = CloseResult::Closed;
+    for (ChildWindow *window : open) {
+        if (window != spared && m_windows.contains(window) && !window->close() && m_windows.contains(window))
+            result = std::max(result, window->isClosing() ? CloseResult::Closing : CloseResult::Refused);
+    }
+    return result;
+}
+
+} // namespace tarvello

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/childwindow.h"
+
+#include <QMdiArea>
+
+namespace tarvello {
+
+/// The inside of the main window, where the child windows live.
+class Workspace : public QMdiArea
+{
+    Q_OBJECT
+
+public:
+    enum class Placement { TopLeft, TopCentre };
+    enum class Frame { Dialog, Bare };
+    enum class CloseResult { Closed, Closing, Refused };
+
+    Workspace();
+
+    /// Takes the window over and shows it in front.
+    void open(ChildWindow *window, Placement placement = Placement::TopLeft, Frame frame = Frame::Dialog);
+    void bringToFront(ChildWindow *window);
+
+    /// In the order in which they were opened.
+    const QList<ChildWindow *> &windows() const { return m_windows; }
+
+    /// The first open window of a class; null when there is none.
+    template<typename Window>
+    Window *find() const
+    {
+        for (ChildWindow *window : m_windows) {
+            if (auto *match = qobject_cast<Window *>(window))
+                return match;
+        }
+        return nullptr;
+    }
+
+    /// Brings the one window of a class forward, after opening what `make` returns if there is none.
+    template<std::invocable Make>
+    auto showSingle(Make make, Placement placement = Placement::TopLeft)
+    {
+        auto *window = find<std::remove_pointer_t<decltype(make())>>();
+        if (window)
+            bringToFront(window);
+        else
+            open(window = make(), placement);
+        return window;
+    }
+
+    /// Asks every window but `spared` to close, also after one has refused. Closing means that none refused,
+    /// but some have work to wind down; windowsChanged() tells when they go.
+    CloseResult closeAll(const ChildWindow *spared = nullptr);
+
+signals:
+    void windowsChanged();
+
+private:
+    QList<ChildWindow *> m_windows;
+};
+
+} // namespace tarvello

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/async.h"
+
+#include <QString>
+
+namespace tarvello {
+
+/// The running AmiBroker program.
+class AmiBroker
+{
+public:
+    virtual ~AmiBroker() = default;
+
+    /// Has it import a staging file and refresh its charts. False after any failure.
+    virtual Task<bool> import(QString path, std::stop_token stop) = 0;
+};
+
+} // namespace tarvello

@@ -1,0 +1,65 @@
+#include "writers/persymbolwriter.h"
+
+#include "writers/filenames.h"
+
+namespace tarvello {
+
+PerSymbolWriter::PerSymbolWriter(WriterContext context, bool byName)
+    : m_context(std::move(context))
+    , m_byName(byName)
+    , m_currentYear(m_context.services.clock.today().year())
+{}
+
+FolderListing &PerSymbolWriter::listing()
+{
+    if (!m_listing)
+        m_listing = &m_context.files.listing(m_context.folder());
+    return *m_listing;
+}
+
+PerSymbolWriter::SymbolFile PerSymbolWriter::fileOf(const NamedSymbol &symbol)
+{
+    const QString stem = fileStem(symbol, m_byName);
+    const QString name = stem + safeFileName(m_context.target.extension);
+    return {stem, name, listing().pathOf(name), listing().contains(name)};
+}
+
+void PerSymbolWriter::startFile(const SymbolFile &file, QByteArrayView firstDay)
+{
+    auto created = files::File::create(file.path);
+    try {
+        created.append(firstDay);
+    } catch (const Error &) {
+        tryQuietly([&] { files::remove(file.path); });
+        throw;
+    }
+    listing().add(file.name);
+}
+
+void PerSymbolWriter::rewrite(const SymbolFile &file,
+                              const std::function<QByteArray(const QByteArray &)> &merge)
+{
+    if (!file.exists) {
+        files::create(file.path, merge({}));
+        listing().add(file.name);
+        return;
+    }
+    const auto stored = files::File::openForUpdate(file.path);
+    const QByteArray content = stored.readAll();
+    if (const QByteArray merged = merge(content); merged != content)
+        files::replace(file.path, merged);
+}
+
+void PerSymbolWriter::renameSymbol(const NamedSymbol &symbol, const QString &newCode)
+{
+    // When both codes have a file, both stay: either may hold days that the other lacks.
+    const SymbolFile from = fileOf(symbol);
+    const SymbolFile to = fileOf({newCode, symbol.name});
+    if (!from.exists || to.exists)
+        return;
+    files::rename(from.path, to.path);
+    listing().remove(from.name);
+    listing().add(to.name);
+}
+
+} // namespace tarvello

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/files.h"
+#include "writers/quotewriter.h"
+
+namespace tarvello {
+
+/// The formats that keep one file for each symbol: how that file is named, found, started and renamed.
+class PerSymbolWriter : public QuoteWriter
+{
+public:
+    void renameSymbol(const NamedSymbol &symbol, const QString &newCode) override;
+
+protected:
+    /// `byName` names the files after the securities instead of their symbols.
+    PerSymbolWriter(WriterContext context, bool byName);
+
+    struct SymbolFile
+    {
+        QString stem;
+        QString name;
+        QString path;
+        bool exists = false;
+    };
+
+    SymbolFile fileOf(const NamedSymbol &symbol);
+
+    /// Makes a missing file from its first day. With so little at stake it is not synced.
+    void startFile(const SymbolFile &file, QByteArrayView firstDay);
+
+    /// Rewrites or makes a file from what `merge` makes of its content: one read and at most one write.
+    void rewrite(const SymbolFile &file, const std::function<QByteArray(const QByteArray &)> &merge);
+
+    Log &log() const { return m_context.services.log; }
+    int currentYear() const { return m_currentYear; }
+
+private:
+    FolderListing &listing();
+
+    WriterContext m_context;
+    bool m_byName;
+    int m_currentYear;
+    FolderListing *m_listing = nullptr;
+};
+
+} // namespace tarvello

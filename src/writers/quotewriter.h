@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/exportformat.h"
+#include "core/quote.h"
+#include "core/services.h"
+#include "platform/async.h"
+#include "writers/runfiles.h"
+
+namespace tarvello {
+
+enum class RunKind {
+    Manual,
+    Scheduled, ///< nobody is watching, so nothing may wait for the user
+    Historical,
+};
+
+enum class ListEnd { Completed, Stopped };
+
+/// What a writer gets from the run that opens it.
+struct WriterContext
+{
+    Services &services;
+    RunKind kind;
+    ExportTarget target;
+    RunFiles &files;
+    std::stop_source stop; ///< a writer requests the stop when the user cancels one of its prompts
+
+    /// Shows what the run is busy with.
+    std::function<void(const QString &)> showDetail;
+
+    /// Leaves a line for the user to read when the run has ended.
+    std::function<void(const QString &)> addMessage;
+
+    QString folder() const { return paths::resolve(target.folder); }
+};
+
+/// Delivers the quotes of one list in one export format. A failure throws Error, and ExportRun, which drives
+/// every writer, makes sure that it is logged and reported:
+///
+///     open()   { write(quote)... commit() | writeHistory(history) commit() }...   finish()
+class QuoteWriter
+{
+public:
+    virtual ~QuoteWriter() = default;
+
+    /// If this fails, the writer gets no further call.
+    virtual Task<> open();
+
+    /// May only gather the quote. A failure loses this quote alone.
+    virtual void write(const Quote &quote) = 0;
+    virtual Task<> writeHistory(History history) = 0;
+
+    /// Stores what was gathered since the last commit. A failure loses all of that, and only that.
+    virtual void commit() {}
+
+    /// A failure loses everything that the list wrote. The user may ask for another try.
+    virtual Task<> finish(ListEnd end);
+
+    /// Carries the stored data of a symbol over to its new code.
+    virtual void renameSymbol(const NamedSymbol &symbol, const QString &newCode);
+
+    /// The last day stored for a symbol; invalid when there is none or the format cannot tell.
+    virtual QDate lastStoredDate(const NamedSymbol &symbol);
+};
+
+/// Log what a writer is given, a value a line.
+void logQuote(Log &log, const Quote &quote);
+void logHistory(Log &log, const History &history);
+
+} // namespace tarvello

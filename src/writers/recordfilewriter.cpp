@@ -1,0 +1,62 @@
+#include "writers/recordfilewriter.h"
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "writers/filenames.h"
+
+namespace tarvello {
+
+Task<> RecordFileWriter::open()
+{
+    // A historical run makes its file only once it has something to put in it.
+    if (m_context.kind != RunKind::Historical)
+        file();
+    co_return;
+}
+
+void RecordFileWriter::write(const Quote &quote)
+{
+    gather({quote.symbol, quote.name}, HistoryDay::of(quote));
+}
+
+Task<> RecordFileWriter::writeHistory(History history)
+{
+    const LineLabels labels(history.symbol, history.name);
+    for (const HistoryDay &day : std::as_const(history.days))
+        gather(labels, withFourDecimals(day));
+    co_return;
+}
+
+void RecordFileWriter::gather(const LineLabels &labels, const HistoryDay &day)
+{
+    m_gathered += (isVision() ? visionRecord(labels, day) : vikingenRecord(labels, day)) + crlf;
+}
+
+void RecordFileWriter::commit()
+{
+    const QByteArray records = std::exchange(m_gathered, {});
+    files::File::openForUpdate(file()).append(records);
+}
+
+QString RecordFileWriter::namePrefix() const
+{
+    if (m_context.kind == RunKind::Historical)
+        return isVision() ? QString("history") : QString("H");
+    const QDate today = m_context.services.clock.today();
+    return isVision() ? "quotes" + today.toString(u"yyyyMMdd") : "C" + today.toString(u"MMdd");
+}
+
+QString RecordFileWriter::file()
+{
+    QString &shared = m_context.files.sharedFile(m_context.target.format, m_context.folder());
+    if (shared.isEmpty()) {
+        const FolderListing folder(m_context.folder());
+        const QString path =
+            folder.pathOf(nextNumberedName(folder, namePrefix(), isVision() ? ".vsn" : ".txt"));
+        files::create(path, QByteArray(isVision() ? visionHeader : vikingenHeader) + crlf);
+        shared = path;
+    }
+    return shared;
+}
+
+} // namespace tarvello

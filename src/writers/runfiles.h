@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/exportformat.h"
+#include "platform/folderlisting.h"
+
+#include <map>
+
+namespace tarvello {
+
+/// What the writers of one run know about its folders, from list to list.
+class RunFiles
+{
+public:
+    /// Lists a folder the first time it is asked for. Throws Error when it cannot.
+    FolderListing &listing(const QString &folder);
+
+    /// The path of the run's one file of this format in this folder; empty until a writer has made it.
+    QString &sharedFile(ExportFormat format, const QString &folder);
+
+private:
+    std::map<QString, FolderListing> m_listings;
+    std::map<std::pair<ExportFormat, QString>, QString> m_sharedFiles;
+};
+
+} // namespace tarvello

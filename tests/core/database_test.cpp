@@ -1,0 +1,124 @@
+#include "core/exportpresets.h"
+#include "support/servicestest.h"
+
+namespace tarvello::test {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::Not;
+using DatabaseTest = ServicesTest;
+
+TEST_F(DatabaseTest, APasswordEncryptsTheFileAndItsCompactedCopy)
+{
+    moreDeployment = "[database]\npassword=secret\n";
+    addList(services(), "Confidential", {}, {"IBM"});
+    const QString copy = installation.folder().file("tarvello.tmp");
+    services().database.compactDatabase(copy);
+
+    for (const QString &path : {services().database.path(), copy}) {
+        const QByteArray before = files::read(path);
+        EXPECT_THAT(before, Not(Has("Confidential")));
+        EXPECT_THROW(Database(path, {}), Error);
+        EXPECT_THROW(Database(path, "wrong"), Error);
+        EXPECT_TRUE(files::read(path) == before);
+        EXPECT_THAT(Database(path, "secret").connection().texts("SELECT Listname FROM Lists"),
+                    ElementsAre("Confidential"));
+    }
+    EXPECT_THROW(services().database.compactDatabase(copy), Error);
+}
+
+TEST_F(DatabaseTest, InstallingAgainOverwritesNothing)
+{
+    addList(services(), "Mine", {}, {});
+    const QByteArray deployment = files::read(installation.folder().deploymentFile());
+
+    EXPECT_FALSE(setUpProgramFolder(installation.folder(), defaultDeploymentFile()));
+
+    EXPECT_EQ(files::read(installation.folder().deploymentFile()), deployment);
+    EXPECT_FALSE(QFile::permissions(installation.folder().deploymentFile())
+                 & (QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_THAT(column("SELECT Listname FROM Lists"), ElementsAre("Mine"));
+}
+
+TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
+{
+    SettingsStore &store = services().settingsStore;
+    EXPECT_EQ(store.readSetting("LandCode", "SG"), "SG");
+    EXPECT_THAT(column("SELECT LandCode IS NULL FROM global2"), ElementsAre("1"));
+    EXPECT_TRUE(store.readFlag("order", true));
+    EXPECT_THAT(column("SELECT [order] FROM global2"), ElementsAre("-1 "));
+
+    store.writeSetting("Intervaldownload", " 250 ");
+    EXPECT_EQ(store.readNumber("IntervalDownload", 125), 250);
+    store.writeSetting("LandCode", {});
+    EXPECT_EQ(store.readSetting("LandCode", "US"), "");
+
+    store.writeSetting("a] TEXT; DROP TABLE Lists; --", "x");
+    EXPECT_EQ(store.readSetting("a b", "fallback"), "fallback");
+    services().database.connection().execute("INSERT INTO Lists (id) VALUES (12)");
+    store.writeFlag("DList12", true);
+    EXPECT_THAT(column("SELECT dlist FROM Lists"), ElementsAre("-1"));
+    EXPECT_EQ(store.readSetting("DList2", "fallback"), "");
+}
+
+TEST_F(DatabaseTest, TheStartUpLoadClampsRepairsAndChecksFolders)
+{
+    const QString base = installation.makeFolder("exports");
+    storeExportPresets(services().database,
+                       {ExportPreset::HermesKbf, ExportPreset::Vikingen, ExportPreset::Metastock}, base);
+    services().database.connection().executeScript(
+        "UPDATE globaal SET teller2 = 20, teller3 = 9, select13 = 1, H10 = '7x';"
+        "INSERT INTO fondsen (codeyahoo) VALUES ('OMXS30.ST'); DELETE FROM ddeservers");
+
+    Settings settings;
+    initDatabase(services().database, prompts, settings);
+
+    EXPECT_EQ(settings.requestTimeout, 30s);
+    EXPECT_EQ(settings.requestAttempts, 5);
+    EXPECT_EQ(settings.conversionVersion, 7);
+    EXPECT_TRUE(settings.getByName && settings.exportKbf);
+    EXPECT_EQ(settings.kbfFolder, base + "Hermes KBF/");
+    EXPECT_THAT(column("SELECT teller2 || ' ' || teller3 || ' ' || metastock FROM globaal"),
+                ElementsAre("30 5 " + base + "Metastock"));
+    EXPECT_THAT(column("SELECT codeyahoo || marktid FROM fondsen"), ElementsAre("^OMX89"));
+    EXPECT_THAT(column("SELECT application FROM ddeservers"), ElementsAre("MT4"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has("The folder " + base + "Vikingen/ has been removed")));
+
+    services().database.connection().executeScript("DROP TABLE globaal");
+    initDatabase(services().database, prompts, settings);
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("unable to open database"));
+}
+
+TEST_F(DatabaseTest, TheLogIsOffByDefaultAndInLowerCase)
+{
+    Log &log = services().log;
+    log.writeLog("unheard");
+    EXPECT_THROW(logText(), Error);
+
+    enableLog();
+    log.writeLog("old");
+    log.clearLog();
+    log.writeLog("Ticker: ", QString("ABÉ"), " ", 12.5);
+    log.close();
+    log.writeLog(services().http.hosts().text({Host::QuoteServer, "/A"}).toUpper());
+    EXPECT_EQ(logText(), crlfLines({"ticker: ab\xe9 12.5",
+                                    services().http.hosts().text({Host::History, "/a"}).toLatin1()}));
+}
+
+TEST_F(DatabaseTest, TheFileErrorBoxRepeatsSkipsOrAborts)
+{
+    using Button = Prompts::Button;
+    int tries = 0;
+    const auto step = [&] { throw Error(++tries == 1 ? 7 : 53, "File not found"); };
+    prompts.willPress({Button::Retry, Button::Ignore, Button::Abort});
+
+    EXPECT_EQ(attempt(prompts, step), StepResult::Ignored);
+    EXPECT_EQ(attempt(prompts, step), StepResult::Aborted);
+
+    const auto messages = prompts.takeMessages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0].title + messages[0].text, "Error 7Insuficient memory");
+    EXPECT_EQ(messages[1].title + messages[1].text, "Error 53File not found");
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,155 @@
+#include "eod/currentquotesrun.h"
+#include "support/servicestest.h"
+
+#include <QRegularExpression>
+
+namespace tarvello::test {
+
+using standin::Fault;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Problem = RunResults::Problem;
+
+class CurrentQuotesRunTest : public ServicesTest
+{
+protected:
+    SymbolList listOf(const QString &name, const QStringList &codes)
+    {
+        return addList(services(), name, {ExportFormat::Ascii, installation.makeFolder(name), ".ASC"}, codes);
+    }
+
+    QStringList download(const QList<SymbolList> &lists, RunKind kind = RunKind::Manual)
+    {
+        CurrentQuotesRun run(services(), writers, kind, {});
+        return await(run.download(lists));
+    }
+
+    /// "role symbols" for each request of quotes.
+    QStringList quoteRequests() const
+    {
+        return service.requests("&f=").replaceInStrings(QRegularExpression(R"(/.*\?s=|\+&f=.*)"), "");
+    }
+
+    QStringList reported(Problem problem) { return RunResults(services().database).symbolsWith(problem); }
+
+    WriterCatalog writers;
+};
+
+TEST_F(CurrentQuotesRunTest, EachListRetriesOnlyItsOwnMissesAndTheReportCoversThemAll)
+{
+    for (const QString &code : QStringList{"GONE", "GONE.AS", "GONE.KL"})
+        service.market().delist(code);
+    const SymbolList first = listOf("first", {"IBM", "GONE", "GONE.KL"});
+    const SymbolList second = listOf("second", {"GONE.AS", "ABN.AS"});
+
+    EXPECT_THAT(download({first, second}), IsEmpty());
+
+    EXPECT_THAT(quoteRequests(),
+                ElementsAre("csv_main GONE+GONE.KL+IBM", "csv_hk GONE", "csv_it GONE",
+                            "quote_server ABN.AS+GONE.AS", "csv_hk GONE.AS", "csv_it GONE.AS"));
+    EXPECT_THAT(reported(Problem::NotFound), ElementsAre("GONE", "GONE.AS"));
+    EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("GONE.KL"));
+    EXPECT_THAT(filesIn(second.target.folder), ElementsAre("ABN_AS.ASC"));
+}
+
+TEST_F(CurrentQuotesRunTest, ASymbolThatGetsItsQuoteLeavesTheReportAlsoFromAnEarlierRun)
+{
+    RunResults(services().database).record("ABN.AS", Problem::NotFound);
+    RunResults(services().database).record("OTHER.PA", Problem::NotFound);
+    RunResults(services().database).record("OTHER", Problem::NotFound);
+    service.fail("csv_main", Fault::ErrorPage);
+    const SymbolList list = listOf("list", {"ABN.AS", "IBM"});
+
+    download({list});
+
+    EXPECT_THAT(filesIn(list.target.folder), ElementsAre("ABN_AS.ASC", "IBM.ASC"));
+    EXPECT_THAT(reported(Problem::NotFound), ElementsAre("OTHER.PA"));
+    EXPECT_THAT(reported(Problem::NotDownloaded), IsEmpty());
+}
+
+TEST_F(CurrentQuotesRunTest, ASymbolWhoseLastRequestFailedIsNeverCalledNotFound)
+{
+    service.market().delist("GONE");
+    service.fail("csv_it", Fault::ErrorStatus);
+    download({listOf("list", {"GONE"})});
+
+    EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("GONE"));
+    EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
+}
+
+TEST_F(CurrentQuotesRunTest, ARejectedQuoteGoesThroughEveryPassIntoTheReport)
+{
+    service.serve("/d/quotes.csv", "IDLE,6/15/2026,t,0,0,0,2,0,N,Idle\r\n");
+    download({listOf("list", {"IDLE"})});
+
+    EXPECT_EQ(quoteRequests().size(), 3);
+    EXPECT_THAT(reported(Problem::Rejected), ElementsAre("IDLE"));
+    EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
+}
+
+TEST_F(CurrentQuotesRunTest, ConversionsAndNamesFollowTheSymbolNotItsPlace)
+{
+    files::create(services().folder.file("conversion.dat"), "ASKED,STORED\r\n");
+    service.serve("/d/quotes.csv", "Z,6/15/2026,t,3,3,3,3,3,N,\r\nASKED,6/15/2026,t,2,2,2,2,2,N,New Name\r\n"
+                                   "A,6/15/2026,t,1,1,1,1,1,N,abc holding\r\n");
+    const SymbolList list = listOf("list", {"A", "STORED", "Z"});
+    services().symbols.changeName("A", "ABC HOLDING NV");
+    services().symbols.changeName("Z", "Omega");
+
+    download({list});
+
+    EXPECT_THAT(quoteRequests(), ElementsAre("csv_main A+ASKED+Z"));
+    EXPECT_EQ(files::read(list.target.folder + "STORED.ASC"), "20260615,2,2,2,2,2\r\n");
+    EXPECT_THAT(column("SELECT naamyahoo FROM query2"), ElementsAre("ABC HOLDING NV", "New Name", "Omega"));
+}
+
+TEST_F(CurrentQuotesRunTest, LongListsGoInBatchesOf120)
+{
+    const SymbolList list = listOf("list", numberedCodes(121));
+    download({list});
+    EXPECT_EQ(quoteRequests().size(), 2);
+    EXPECT_EQ(filesIn(list.target.folder).size(), 121);
+}
+
+TEST_F(CurrentQuotesRunTest, WithoutHostsTheUserIsToldOnceWhichLineToFillIn)
+{
+    moreDeployment = "csv_main=\ncsv_hk=\ncsv_it=\nupdate=\n";
+    download({listOf("list", {"IBM"})});
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"\"csv_main\"")));
+    EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("IBM"));
+}
+
+TEST_F(CurrentQuotesRunTest, AScheduledRunAsksNothingRecordsNothingAndTellsWhatItMissed)
+{
+    service.market().delist("OLD", "NEW");
+    const SymbolList list = listOf("list", {"IBM", "OLD"});
+    files::deleteFolderTree(list.target.folder);
+
+    EXPECT_THAT(download({list}, RunKind::Scheduled),
+                ElementsAre(Has(list.target.folder), "Not downloaded: IBM OLD"));
+
+    EXPECT_EQ(quoteRequests().size(), 3);
+    EXPECT_THAT(
+        column(
+            "SELECT * FROM vervallen UNION SELECT * FROM nietgelukt UNION SELECT oldticker FROM newtickers"),
+        IsEmpty());
+}
+
+TEST_F(CurrentQuotesRunTest, ARunWaitsForTheOneThatIsWriting)
+{
+    RunGate::Turn other = await(services().runGate.enter({}));
+    const SymbolList list = listOf("list", {"IBM"});
+    CurrentQuotesRun run(services(), writers, RunKind::Manual, {});
+    await(services().symbolTables.loadConversionTable({}));
+    await(services().versionCheck.checkVersionOnce({}));
+
+    auto waiting = run.download({list});
+    settle();
+    EXPECT_FALSE(files::fileExists(services().folder.file("ami1.txt")));
+
+    other.reset();
+    await(std::move(waiting));
+    EXPECT_THAT(filesIn(list.target.folder), ElementsAre("IBM.ASC"));
+}
+
+} // namespace tarvello::test

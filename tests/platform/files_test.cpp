@@ -1,0 +1,128 @@
+#include "platform/codepage.h"
+#include "platform/deployment.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/folderlisting.h"
+#include "platform/paths.h"
+#include "support/environment.h"
+
+#include <QDir>
+#include <QScopeGuard>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace tarvello::test {
+
+using testing::ElementsAre;
+
+class FilesTest : public testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString path = folder.filePath("IBM.ASC");
+};
+
+TEST_F(FilesTest, AWriteThatFallsShortLeavesTheFileAsItWas)
+{
+    files::replace(path, "12345");
+    {
+        rlimit usual = {};
+        getrlimit(RLIMIT_FSIZE, &usual);
+        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &usual); });
+        const rlimit eightBytes = {8, usual.rlim_max};
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &eightBytes);
+
+        EXPECT_THROW(files::append(path, "67890"), Error);
+        EXPECT_THROW(files::replace(path, "1234567890"), Error);
+    }
+    EXPECT_EQ(files::read(path), "12345");
+    EXPECT_THAT(filesIn(folder.path()), ElementsAre("IBM.ASC"));
+}
+
+TEST_F(FilesTest, ARewriteKeepsLinksAndPermissions)
+{
+    files::replace(path, "old");
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QFile::setPermissions(path, ownerOnly);
+    QFile::link(path, folder.filePath("link"));
+
+    files::replace(folder.filePath("link"), "new");
+
+    EXPECT_EQ(files::read(path), "new");
+    EXPECT_EQ(QFile::permissions(path), ownerOnly);
+}
+
+TEST_F(FilesTest, NeverOverwritesWhatMustBeNewNorTouchesALockedFile)
+{
+    files::create(path, "first");
+    files::create(folder.filePath("other"), "second");
+    EXPECT_THROW(files::create(path, "again"), Error);
+    EXPECT_THROW(files::rename(folder.filePath("other"), path), Error);
+
+    const auto held = files::File::openForUpdate(path);
+    EXPECT_THROW(files::append(path, "more"), Error);
+    EXPECT_EQ(files::read(path), "first");
+}
+
+TEST_F(FilesTest, DeletingATreeFollowsNoLinkAndRefusesRoots)
+{
+    files::makeFolder(folder.filePath("tree/deep"));
+    files::makeFolder(folder.filePath("precious"));
+    files::create(folder.filePath("tree/deep/.hidden"), "x");
+    files::create(folder.filePath("precious/data"), "x");
+    QFile::link(folder.filePath("precious"), folder.filePath("tree/link"));
+    QFile::link(folder.filePath("precious"), folder.filePath("link"));
+
+    EXPECT_TRUE(files::deleteFolderTree(folder.filePath("tree/")));
+    EXPECT_TRUE(files::deleteFolderTree(folder.filePath("link/")));
+
+    EXPECT_FALSE(files::folderExists(folder.filePath("tree")));
+    EXPECT_TRUE(files::fileExists(folder.filePath("precious/data")));
+    EXPECT_FALSE(files::deleteFolderTree({}));
+    EXPECT_FALSE(files::deleteFolderTree(QDir::homePath()));
+}
+
+TEST_F(FilesTest, AListingFindsANameInAnyCaseAndPrefersTheExactOne)
+{
+    for (const QString &name : QStringList{"ibm.prn", "Abc.prn", "abc.prn"})
+        files::create(folder.filePath(name), {});
+    const FolderListing listing(folder.path());
+
+    EXPECT_EQ(listing.pathOf("IBM.PRN"), folder.filePath("ibm.prn"));
+    EXPECT_EQ(listing.pathOf("abc.prn"), folder.filePath("abc.prn"));
+    EXPECT_EQ(listing.pathOf("NEW.PRN"), folder.filePath("NEW.PRN"));
+    EXPECT_THROW(FolderListing{QString(".")}, Error);
+}
+
+TEST_F(FilesTest, TheDeploymentFileKeepsAPasswordAsItIsWritten)
+{
+    files::replace(path, "[hosts]\r\ndefault = example:81/x/\r\n;web=no\r\nupdate=up\r\n"
+                         "[database]\npassword=a,b;c\\d\n[updates]\npublic_key=\"RW=\"\n");
+    const Deployment deployment = Deployment::load(path);
+
+    EXPECT_EQ(deployment.databasePassword, "a,b;c\\d");
+    EXPECT_EQ(deployment.updatePublicKey, "RW=");
+    EXPECT_EQ(deployment.hosts.text({Host::Web, "/new.htm"}), "http://example:81/x/new.htm");
+    EXPECT_EQ(deployment.hosts.text({Host::Update, "/a", "uk"}), "http://uk.up/a");
+}
+
+TEST(Paths, WindowsFoldersMeanSomethingHere)
+{
+    EXPECT_EQ(paths::resolve(" C:\\forex\\ "), QDir::homePath() + "/forex/");
+    EXPECT_EQ(paths::normalizePath({}), QDir::homePath());
+    EXPECT_EQ(paths::normalizePath("/"), "/");
+    EXPECT_EQ(paths::normalizePath("/data\\"), "/data");
+}
+
+TEST(CodePage, EveryByteSurvivesTheRoundTrip)
+{
+    QByteArray bytes(256, 0);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    EXPECT_EQ(toWindows1252(fromWindows1252(bytes)), bytes);
+    EXPECT_EQ(toWindows1252(u"€é日"), "\x80\xe9?");
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,77 @@
+#include "support/programtest.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+namespace tarvello::test {
+
+using testing::ElementsAre;
+
+class MainWindowTest : public ProgramTest
+{
+protected:
+    bool showsCaptions()
+    {
+        return child<QToolBar>(mainWindow(), "Toolbar2").toolButtonStyle() != Qt::ToolButtonIconOnly;
+    }
+    static QString helpText()
+    {
+        return child<QTextBrowser>(waitForWindow("HelpWindow"), "HelpText").toPlainText();
+    }
+};
+
+TEST_F(MainWindowTest, ANarrowWindowLosesItsToolbarCaptionsUntilTheUserAsksForThem)
+{
+    EXPECT_TRUE(showsCaptions());
+    mainWindow().showNormal();
+    for (const int width : {700, 1200}) {
+        mainWindow().resize(width, 600);
+        settle();
+        EXPECT_FALSE(showsCaptions());
+    }
+    exitProgram();
+    EXPECT_FALSE(showsCaptions());
+
+    choose(mainWindow(), "mnuLargeIcons");
+    EXPECT_TRUE(showsCaptions());
+    EXPECT_THAT(column("SELECT toolbar FROM global2"), ElementsAre("l "));
+}
+
+TEST_F(MainWindowTest, TheHelpMenuOpensPagesAndTheAboutBox)
+{
+    moreDeployment = "maker_web=\n";
+    choose(mainWindow(), "menutarvellohomepage");
+    click(mainWindow(), "Toolbar2_9");
+    inDialog("frmSplash", [](QWidget &about) {
+        click(about, "Label5");
+        click(about, "Command1");
+    });
+    choose(mainWindow(), "menuhelpabout");
+
+    const Hosts &hosts = services().deployment.hosts;
+    EXPECT_THAT(prompts.openedDocuments(),
+                ElementsAre(hosts.url({Host::Web, "/"}), hosts.url({Host::Web, "/new.htm"})));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"\"maker_web\"")));
+    EXPECT_FALSE(child<QAction>(mainWindow(), "mnuForex").isVisible());
+}
+
+TEST_F(MainWindowTest, HelpOpensAtTheWindowsOwnPage)
+{
+    QWidget &window = open("menudownloadnow", "Autodownload");
+    mainWindow().activateWindow();
+    waitUntil([this] { return mainWindow().isActiveWindow(); });
+    child(window, "ListView1").setFocus();
+    QTest::keyClick(&child(window, "ListView1"), Qt::Key_F1);
+    EXPECT_THAT(helpText(), Has(u"Start download"));
+
+    choose(mainWindow(), "menuhelpcontents");
+    EXPECT_TRUE(helpText().startsWith(u"Tarvello Pro"));
+
+    files::remove(installation.folder().file("help"));
+    click(window, "cmdHelp");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"in procedure Showhelp of Module diverseroutines")));
+}
+
+} // namespace tarvello::test

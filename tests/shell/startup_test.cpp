@@ -1,0 +1,62 @@
+#include "support/programtest.h"
+
+namespace tarvello::test {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+class StartupTest : public ServicesTest
+{
+protected:
+    StartupTest() { installation.install(service.port()); }
+
+    std::unique_ptr<Program> start() { return Program::start(installation.folder(), clock, prompts); }
+};
+
+TEST_F(StartupTest, TheSplashGivesWayToTheMainWindowAfterThreeSeconds)
+{
+    const auto program = start();
+    clock.advance(2999ms);
+    EXPECT_EQ(textOf(waitForWindow("frmSplash"), "lblVersion"), "Version 1.4.0");
+    EXPECT_FALSE(shownWindow("Hoofdform"));
+
+    clock.advance(1ms);
+    EXPECT_FALSE(shownWindow("frmSplash"));
+    EXPECT_TRUE(waitForWindow("Hoofdform").isMaximized());
+    EXPECT_FALSE(program->services().settings.useDelay) << "the stored settings are loaded";
+}
+
+TEST_F(StartupTest, ClosingTheSplashGoesOnAtOnce)
+{
+    const auto program = start();
+    click(waitForWindow("frmSplash"), "Command1");
+    waitForWindow("Hoofdform");
+    EXPECT_FALSE(program->services().settings.useDelay);
+}
+
+TEST_F(StartupTest, ASecondCopySaysSoAndEnds)
+{
+    const auto first = start();
+    EXPECT_FALSE(start());
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"is already running")));
+}
+
+TEST_F(StartupTest, AnUnusableDatabaseGivesOneBoxAndStaysUntouched)
+{
+    const QString path = installation.folder().databaseFile();
+    const QByteArray sound = files::read(path);
+    for (const QByteArray &content : {QByteArray(), QByteArray(4096, 'x'), sound.first(sound.size() / 2),
+                                      sound.chopped(8192) + QByteArray(8192, 'x')}) {
+        files::replace(path, content);
+        EXPECT_FALSE(start());
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u") in procedure Main of Module modXPStyle")));
+        EXPECT_TRUE(files::read(path) == content);
+    }
+
+    files::remove(path);
+    EXPECT_FALSE(start());
+    EXPECT_EQ(prompts.takeTexts().size(), 1);
+    EXPECT_FALSE(files::fileExists(path));
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,83 @@
+#include "support/environment.h"
+
+#include "platform/codepage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTimer>
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << testing::PrintToString(text.toStdString());
+}
+
+void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << testing::PrintToString(bytes.toStdString());
+}
+
+void PrintTo(const QDate &date, std::ostream *out)
+{
+    *out << (date.isValid() ? date.toString(Qt::ISODate).toStdString() : "no date");
+}
+
+namespace tarvello::test {
+
+using namespace std::chrono_literals;
+
+Environment::Environment()
+{
+    const QByteArray home = QFile::encodeName(m_home.path());
+    qputenv("HOME", home);
+    qputenv("XDG_RUNTIME_DIR", home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    for (const char *name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "http_proxy", "HTTP_PROXY", "all_proxy"})
+        qunsetenv(name);
+}
+
+QString builtFile(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + u'/' + name;
+}
+
+QString sourceFile(const QString &path)
+{
+    return QDir::cleanPath(builtFile(TARVELLO_SOURCE_DIR) + u'/' + path);
+}
+
+void waitUntil(const std::function<bool()> &condition)
+{
+    // Only a guard against a hang; no test depends on it.
+    const QDeadlineTimer patience(90s);
+    QTimer heartbeat;
+    heartbeat.start(5ms);
+    while (!condition()) {
+        if (patience.hasExpired())
+            throw std::runtime_error("What the test waits for does not happen");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray crlfLines(const QByteArrayList &lines)
+{
+    return lines.isEmpty() ? QByteArray() : lines.join(crlf) + crlf;
+}
+
+} // namespace tarvello::test

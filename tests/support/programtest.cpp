@@ -1,0 +1,46 @@
+#include "support/programtest.h"
+
+namespace tarvello::test {
+
+using namespace std::chrono_literals;
+
+ProgramTest::~ProgramTest()
+{
+    m_program.reset();
+    settle();
+}
+
+Program &ProgramTest::program()
+{
+    if (m_program)
+        return *m_program;
+    if (!files::fileExists(installation.folder().databaseFile()))
+        installation.install(service.port(), moreDeployment);
+    m_program = Program::start(installation.folder(), clock, prompts);
+    if (!m_program)
+        throw std::runtime_error("The program did not start");
+    clock.advance(6s); // the splash, and the second tick after it
+    return *m_program;
+}
+
+QWidget &ProgramTest::open(const QString &actionName, const QString &windowName)
+{
+    choose(mainWindow(), actionName);
+    return waitForWindow(windowName);
+}
+
+void ProgramTest::download(const QWidget &window)
+{
+    click(window, "Command1");
+    waitUntil([&window] { return child(window, "Command1").isEnabled(); });
+}
+
+void ProgramTest::exitProgram()
+{
+    choose(mainWindow(), "menuexit");
+    waitUntil([this] { return !mainWindow().isVisible(); });
+    settle();
+    m_program.reset();
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shell/windows/program.h"
+#include "support/servicestest.h"
+#include "support/widgets.h"
+
+namespace tarvello::test {
+
+/// The whole program. It starts, and gets past its splash, when it is first asked for.
+class ProgramTest : public ServicesTest
+{
+protected:
+    ~ProgramTest() override;
+
+    Services &services() override { return program().services(); }
+    MainWindow &mainWindow() { return program().mainWindow(); }
+
+    /// Chooses a menu entry and returns the window that it opens.
+    QWidget &open(const QString &actionName, const QString &windowName);
+
+    /// Presses Start in a download window and waits until it can be pressed again.
+    static void download(const QWidget &window);
+
+    /// Exits the program. It starts again when it is next asked for.
+    void exitProgram();
+
+private:
+    Program &program();
+
+    std::unique_ptr<Program> m_program;
+};
+
+} // namespace tarvello::test

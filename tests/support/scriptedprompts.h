@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/prompts.h"
+
+namespace tarvello::test {
+
+/// The user. Every message must be claimed with takeTexts() or takeMessages(), or the test fails at its end.
+class ScriptedPrompts : public Prompts
+{
+public:
+    ~ScriptedPrompts() override;
+
+    /// The answers to the next messages that offer a choice. Without one, such a message gets its last
+    /// button.
+    void willPress(const QList<Button> &buttons) { m_presses += buttons; }
+
+    /// The answer to the next chooser. Without one, the user cancels.
+    void willChoose(const QString &path) { m_choices += path; }
+
+    /// Runs while a message is up, before it is answered.
+    std::function<void(const Message &)> whileShown;
+
+    QList<Message> takeMessages() { return std::exchange(m_messages, {}); }
+    QStringList takeTexts();
+    bool hasMessages() const { return !m_messages.isEmpty(); }
+
+    const QList<FileChoice> &choosers() const { return m_choosers; }
+    const QList<QUrl> &openedDocuments() const { return m_documents; }
+
+    Button show(const Message &message) override;
+    QString chooseFolder(const QString &title, const QString &start) override;
+    QString chooseFileToOpen(const FileChoice &choice) override;
+    QString chooseFileToSave(const FileChoice &choice) override { return chooseFileToOpen(choice); }
+    void openDocument(const QUrl &document) override { m_documents += document; }
+
+private:
+    QList<Button> m_presses;
+    QStringList m_choices;
+    QList<Message> m_messages;
+    QList<FileChoice> m_choosers;
+    QList<QUrl> m_documents;
+};
+
+} // namespace tarvello::test

@@ -1,0 +1,36 @@
+#include "support/servicestest.h"
+
+namespace tarvello::test {
+
+ServicesTest::ServicesTest()
+{
+    EXPECT_TRUE(service.start());
+    service.recordRequests();
+}
+
+Services &ServicesTest::services()
+{
+    if (!m_services) {
+        installation.install(service.port(), moreDeployment);
+        m_services.emplace(installation.folder(), clock, prompts);
+        initDatabase(m_services->database, prompts, m_services->settings);
+    }
+    return *m_services;
+}
+
+QStringList ServicesTest::column(const QByteArray &statement)
+{
+    return services().database.connection().texts(statement);
+}
+
+HistoryDay ServicesTest::latestDay(const QString &code)
+{
+    return HistoryDay::of(standin::MadeUpMarket::quoteOf(code, service.market().lastTradingDay()));
+}
+
+QByteArray ServicesTest::logText() const
+{
+    return files::read(installation.folder().file("Tarvello Pro.log"));
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,93 @@
+#include "support/widgets.h"
+
+#include "platform/files.h"
+#include "ui/grid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+namespace tarvello::test {
+
+void useLargeScreen()
+{
+    const QString configuration = QDir::home().filePath("screen.json");
+    files::replace(configuration, R"({"screens": [{"name": "desk", "width": 1600, "height": 1000}]})");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configuration));
+}
+
+void click(const QWidget &window, const QString &objectName)
+{
+    QWidget &control = child(window, objectName);
+    if (!control.isVisible() || !control.isEnabled())
+        throw std::runtime_error(objectName.toStdString() + " cannot be clicked");
+
+    // A check box or an option reacts only on its mark and its text.
+    const auto *button = qobject_cast<QAbstractButton *>(&control);
+    const QPoint middle = control.rect().center();
+    QTest::mouseClick(&control, Qt::LeftButton, {},
+                      button && button->isCheckable() ? QPoint(8, middle.y()) : middle);
+}
+
+void choose(const QWidget &window, const QString &actionName)
+{
+    auto &action = child<QAction>(window, actionName);
+    if (!action.isEnabled())
+        throw std::runtime_error(actionName.toStdString() + " is disabled");
+    action.trigger();
+}
+
+QString textOf(const QWidget &window, const QString &objectName)
+{
+    const QWidget &control = child(window, objectName);
+    const QVariant text = control.property("text");
+    return (text.isValid() ? text : control.property("currentText")).toString();
+}
+
+QStringList gridRows(const QWidget &window, const QString &objectName)
+{
+    QStringList rows;
+    for (const GridRow &row : child<Grid>(window, objectName).rows())
+        rows += row.cells.join(u'|');
+    return rows;
+}
+
+QWidget *shownWindow(const QString &objectName)
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget &waitForWindow(const QString &objectName)
+{
+    waitUntil([&] { return shownWindow(objectName) != nullptr; });
+    return *shownWindow(objectName);
+}
+
+void inDialog(const QString &objectName, std::function<void(QWidget &)> work)
+{
+    auto *watch = new QTimer(qApp);
+    watch->callOnTimeout([watch, objectName, work = std::move(work)] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != objectName)
+            return;
+        watch->stop();
+        try {
+            work(*dialog);
+        } catch (const std::exception &failure) {
+            ADD_FAILURE() << failure.what();
+            dialog->hide();
+        }
+        watch->deleteLater();
+    });
+    watch->start(1);
+}
+
+} // namespace tarvello::test

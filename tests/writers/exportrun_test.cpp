@@ -1,0 +1,129 @@
+#include "support/servicestest.h"
+#include "writers/exportrun.h"
+#include "writers/kbfwriter.h"
+
+namespace tarvello::test {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Button = Prompts::Button;
+
+class ExportRunTest : public ServicesTest
+{
+protected:
+    /// Writes one list, and returns the symbols that were lost.
+    QStringList writeList(const ExportTarget &target, const QList<Quote> &quotes)
+    {
+        await(run.beginList(target));
+        const QStringList lost = await(run.writeQuotes(quotes, quotes.size()));
+        return lost + await(run.endList(ListEnd::Completed));
+    }
+
+    static Quote quoteOf(const QString &symbol, int day = 15)
+    {
+        return {symbol, "Abc\tHoldíng", QDate(2026, 6, day), "4:00pm", 0, 12.9, 0, 12.75, 150300};
+    }
+
+    const QString folder = installation.makeFolder("quotes");
+    const ExportTarget ascii{ExportFormat::Ascii, folder, ".ASC"};
+    const QByteArray today = "20260615,0,12.9,0,12.75,150300";
+    WriterCatalog catalog;
+    ExportRun run{services(), catalog, RunKind::Manual, {}};
+};
+
+TEST_F(ExportRunTest, ADayJoinsAFileHoweverThatEnds)
+{
+    const QByteArray padding(600, '\n');
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"20260612,1\r\n", crlfLines({"20260612,1", today})},
+        {"20260612,1", crlfLines({"20260612,1", today})},
+        {"", crlfLines({"", today})},
+        {"20260615,1\r\n\r\n", crlfLines({today, ""})},
+        {"20260616,1\n", crlfLines({today, "20260616,1"})},
+        {today + padding, today + padding},
+    };
+    for (const auto &[before, after] : cases) {
+        files::replace(folder + "abc.asc", before);
+        EXPECT_THAT(writeList(ascii, {quoteOf("ABC")}), IsEmpty());
+        EXPECT_EQ(files::read(folder + "abc.asc"), after);
+    }
+    EXPECT_THAT(filesIn(folder), ElementsAre("abc.asc"));
+}
+
+TEST_F(ExportRunTest, KbfTakesEveryListAndItsOwnNameOption)
+{
+    Settings &settings = services().settings;
+    settings.exportKbf = settings.kbfByName = true;
+    settings.kbfFolder = installation.makeFolder("kbf");
+    for (const int day : {15, 11, 16, 16})
+        writeList(ascii, {quoteOf("ABC", day)});
+
+    const auto record = [](int day) { return kbfRecord({2026, 6, day}, 12.9, 0, 12.75, 150300); };
+    EXPECT_EQ(files::read(settings.kbfFolder + "AbcHoldng.kbf"), record(11) + record(15) + record(16));
+}
+
+TEST_F(ExportRunTest, OneFileFormatsTakeTheNextFreeNumberAndShareARunsFile)
+{
+    files::create(folder + "quotes20260615-1.prn", "taken");
+    const QString other = installation.makeFolder("other");
+    writeList({ExportFormat::PrnAllSymbols, folder, ".PRN", true}, {quoteOf("ABC.AS")});
+    EXPECT_EQ(
+        files::read(services().folder.file("ami2.txt")),
+        crlfLines(
+            {"\"ABC.AS\",\"AbcHold\xedng\",12.75,\"06/15/2026\",\"4:00pm\",0.00,12.75,12.9,12.75,150300,0"}));
+    for (const auto &[place, symbol] :
+         {std::pair{folder, QString("A")}, {other, "B"}, {folder, "LONG.SYMBOL.NAME"}})
+        writeList({.format = ExportFormat::Vikingen, .folder = place}, {quoteOf(symbol)});
+
+    EXPECT_EQ(files::read(folder + "Quotes20260615-2.PRN"),
+              crlfLines({"<TICKER>,<DTYYYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>",
+                         "ABC.AS,20260615,12.75,12.9,12.75,12.75,150300,0"}));
+    EXPECT_EQ(files::read(folder + "C0615-1.txt"),
+              crlfLines({"%I2", "+A,AbcHold\xedng", "#20260615", "A,12.9,0,12.75,150300,,0",
+                         "+LONG_SYMBOL,AbcHold\xedng", "#20260615", "LONG_SYMBOL,12.9,0,12.75,150300,,0"}));
+    EXPECT_THAT(files::read(other + "C0615-1.txt"), Has("+B,"));
+}
+
+TEST_F(ExportRunTest, ABrokenFolderLosesNothingInSilenceAndIsToldOnce)
+{
+    enableLog();
+    const ExportTarget missing{ExportFormat::Ascii, folder + "gone/", ".ASC"};
+    EXPECT_THAT(writeList(missing, {quoteOf("A"), quoteOf("B")}), ElementsAre("A", "B"));
+    EXPECT_THAT(writeList({.format = ExportFormat::EasyCharts, .folder = missing.folder}, {quoteOf("C")}),
+                ElementsAre("C"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(missing.folder)));
+    EXPECT_THAT(logText(), testing::AllOf(Has("not written to ascii: b"), Has("not written to prn: c")));
+
+    const auto locked = files::File::create(folder + "A.ASC");
+    EXPECT_THAT(writeList(ascii, {quoteOf("A"), quoteOf("B")}), ElementsAre("A"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("The file " + folder + "A.ASC is corrupt"));
+}
+
+TEST_F(ExportRunTest, WithAllNamesTakenNothingIsOverwrittenAndTheUserMayRetryOrAbort)
+{
+    for (int number = 1; number <= 5000; ++number)
+        files::File::create(folder + QString("quotes20260615-%1.vsn").arg(number));
+    prompts.willPress({Button::Retry, Button::Abort});
+
+    EXPECT_THAT(writeList({.format = ExportFormat::Vision2000, .folder = folder}, {quoteOf("A")}),
+                ElementsAre("A"));
+
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"All 5000 names"), Has(u"All 5000 names")));
+    EXPECT_TRUE(run.stopToken().stop_requested());
+    EXPECT_EQ(files::read(folder + "quotes20260615-5000.vsn"), "");
+}
+
+TEST_F(ExportRunTest, AChangedTickerTakesItsFileUnlessTheNewCodeHasOne)
+{
+    for (const QString &name : QStringList{"prn_as.txt", "pr1_as.txt", "B.TXT", "C.TXT"})
+        files::create(folder + name, name.toLatin1());
+    await(run.beginList({ExportFormat::PrnPerSymbol, folder, ".TXT"}));
+
+    run.renameSymbol({"PRN.AS", {}}, "NEW.AS");
+    run.renameSymbol({"B", {}}, "C");
+
+    EXPECT_THAT(filesIn(folder), ElementsAre("B.TXT", "C.TXT", "NEW_AS.TXT", "prn_as.txt"));
+    EXPECT_EQ(files::read(folder + "C.TXT"), "C.TXT");
+}
+
+} // namespace tarvello::test

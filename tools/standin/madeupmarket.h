@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/quote.h"
+#include "platform/clock.h"
+
+#include <QHash>
+
+namespace tarvello::standin {
+
+struct Listing
+{
+    QString code;
+    QString name;
+    QString market;
+    QString type;
+};
+
+/// A world in which every code is a security, until a test says otherwise. A day's prices follow from the
+/// code and the date alone, so they are the same in every run and at every endpoint.
+class MadeUpMarket
+{
+public:
+    explicit MadeUpMarket(const Clock &clock) : m_clock(clock) {}
+
+    static Listing listingOf(const QString &code);
+    static Quote quoteOf(const QString &code, QDate day);
+
+    /// Today, or the Friday before a weekend.
+    QDate lastTradingDay() const;
+
+    bool isListed(const QString &code) const { return !m_successors.contains(code.toUpper()); }
+
+    /// The code that replaced one which is no longer listed; empty when none did.
+    QString successorOf(const QString &code) const { return m_successors.value(code.toUpper()); }
+
+    void delist(const QString &code, const QString &successor = {})
+    {
+        m_successors.insert(code.toUpper(), successor);
+    }
+
+private:
+    const Clock &m_clock;
+    QHash<QString, QString> m_successors;
+};
+
+} // namespace tarvello::standin

@@ -1,0 +1,74 @@
+// tarvello-standin: a quote service with made-up prices, on loopback only.
+
+#include "standin/samplefolder.h"
+#include "standin/standinservice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+using namespace tarvello;
+
+namespace {
+
+/// Serves the sample folder for as long as its program runs, and ends as that does.
+int runSample(const paths::ProgramFolder &folder, standin::StandInService &service)
+{
+    // When the port is taken, a copy is running already, and the program will say so.
+    const int port = Deployment::load(folder.deploymentFile()).hosts.url({Host::CsvMain, "/"}).port(0);
+    if (!service.start(quint16(port)))
+        qWarning("The stand-in service cannot listen on port %d.", port);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(&program, &QProcess::finished, qApp, [](int code, QProcess::ExitStatus status) {
+        QCoreApplication::exit(status == QProcess::NormalExit ? code : EXIT_FAILURE);
+    });
+    program.start(folder.file("tarvello"), {});
+    if (!program.waitForStarted())
+        throw Error(Error::FileNotFound, program.errorString());
+    return QCoreApplication::exec();
+}
+
+int serve(quint16 port, standin::StandInService &service)
+{
+    if (!service.start(port))
+        throw Error(Error::PermissionDenied, QString("Cannot listen on port %1").arg(port));
+    qInfo("Serving made-up prices on localhost:%d", service.port());
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QCoreApplication application(argc, argv);
+    const QCommandLineOption port("port", "Serve on this port; 0 takes a free one.", "number", "0");
+    const QCommandLineOption makeSample("make-sample", "Give a new program folder sample lists, and end.",
+                                        "folder");
+    const QCommandLineOption sample("run-sample", "Start a sample folder's program and serve it.", "folder");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "A quote service with made-up prices, for trying and testing Tarvello Pro.");
+    parser.addHelpOption();
+    parser.addOptions({port, makeSample, sample});
+    parser.process(application);
+    const auto folderOf = [&parser](const QCommandLineOption &option) {
+        return paths::ProgramFolder(QDir(parser.value(option)).absolutePath());
+    };
+
+    try {
+        if (parser.isSet(makeSample)) {
+            standin::makeSampleFolder(folderOf(makeSample));
+            return EXIT_SUCCESS;
+        }
+        const SystemClock clock;
+        standin::StandInService service(clock);
+        return parser.isSet(sample) ? runSample(folderOf(sample), service)
+                                    : serve(parser.value(port).toUShort(), service);
+    } catch (const std::exception &error) {
+        qCritical("%s", error.what());
+        return EXIT_FAILURE;
+    }
+}

@@ -1,0 +1,64 @@
+#include "standin/samplefolder.h"
+
+#include "standin/madeupmarket.h"
+
+namespace tarvello::standin {
+
+namespace {
+
+constexpr char sampleHost[] = "localhost:28642";
+
+struct SampleList
+{
+    QString name;
+    ExportFormat format;
+    QString extension;
+    QStringList codes;
+};
+
+QList<SampleList> sampleLists()
+{
+    return {
+        {"Sample US stocks", ExportFormat::Ascii, ".ASC", {"ACME", "BOLT", "CRAB", "DUNE", "^DJI", "^GSPC"}},
+        {"Sample European stocks",
+         ExportFormat::PrnPerSymbol,
+         ".PRN",
+         {"TULP.AS", "FJRD.OL", "ALGE-B.ST", "TEAS.L"}},
+        {"Sample currencies", ExportFormat::PrnAllSymbols, ".PRN", {"EURUSD=X", "GBPUSD=X"}},
+    };
+}
+
+void addList(Database &database, const paths::ProgramFolder &folder, const SampleList &list)
+{
+    const QString exportFolder = folder.file("Quotes/" + list.name);
+    files::makeFolder(exportFolder);
+    sql::Connection &db = database.connection();
+    db.execute("INSERT INTO Lists (Listname, formatID, folder, extension, download) VALUES (?, ?, ?, ?, 1)",
+               {list.name, qToUnderlying(list.format), paths::withSeparator(exportFolder), list.extension});
+    const int listId = db.lastInsertedId();
+
+    SymbolStore symbols(database);
+    for (const QString &code : list.codes) {
+        const Listing listing = MadeUpMarket::listingOf(code);
+        const StoredSymbol symbol{code, listing.name, symbols.marketId(listing.market), listing.type};
+        symbols.add(symbol);
+        symbols.addToList(symbol, listId);
+    }
+}
+
+} // namespace
+
+void makeSampleFolder(const paths::ProgramFolder &folder)
+{
+    if (!setUpProgramFolder(
+            folder, defaultDeploymentFile().replace("\ndefault=", QByteArray("\ndefault=") + sampleHost)))
+        return;
+
+    Database database(folder.databaseFile(), Deployment::load(folder.deploymentFile()).databasePassword);
+    sql::Transaction transaction(database.connection());
+    for (const SampleList &list : sampleLists())
+        addList(database, folder, list);
+    transaction.commit();
+}
+
+} // namespace tarvello::standin
