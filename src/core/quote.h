@@ -49,6 +49,7 @@ struct History
     QString symbol;
     QString name;
     QList<HistoryDay> days;
+    bool fillsGaps = false; ///< it is the retry of ranges that failed, which may lie between stored days
 };
 
 } // namespace tarvello

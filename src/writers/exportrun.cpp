@@ -82,6 +82,7 @@ Task<> ExportRun::openOutput(ExportTarget target, WriterLabels labels, WriterCat
         .stop = m_stop,
         .showDetail = [this](const QString &text) { emit detailChanged(text); },
         .addMessage = [this](const QString &message) { addMessage(message); },
+        .requestCurrentQuotes = [this] { emit currentQuotesRequested(); },
     };
     Output output{.labels = labels,
                   .place = target.folder.isEmpty() ? labels.inLog : paths::withSeparator(context.folder())};

@@ -44,6 +44,7 @@ public:
     void addMessage(const QString &message);
 
 signals:
+    void currentQuotesRequested();
     void detailChanged(const QString &text);
 
 private:

@@ -31,6 +31,9 @@ struct WriterContext
     /// Leaves a line for the user to read when the run has ended.
     std::function<void(const QString &)> addMessage;
 
+    /// Asks for a download of current quotes once the historical run has ended.
+    std::function<void()> requestCurrentQuotes;
+
     QString folder() const { return paths::resolve(target.folder); }
 };
 

@@ -21,7 +21,7 @@ enum Panel { PhasePanel, DetailPanel, MessagePanel, PanelCount };
 } // namespace
 
 CurrentQuotesWindow::CurrentQuotesWindow(Services &services, const WriterCatalog &writers)
-    : ChildWindow("Autodownload", "Current End of Day Data Downloader", Image::CurrentQuotes, {860, 460})
+    : ChildWindow("Autodownload", "Current End of Day Data Downloader", Image::CurrentQuotes, {1000, 460})
     , m_services(services)
     , m_writers(writers)
     , m_job(services.prompts, "Command1_Click of Form Autodownload")
