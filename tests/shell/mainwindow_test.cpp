@@ -1,6 +1,8 @@
+#include "shell/menus/menustyle.h"
 #include "support/programtest.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -37,6 +39,20 @@ TEST_F(MainWindowTest, ANarrowWindowLosesItsToolbarCaptionsUntilTheUserAsksForTh
     choose(mainWindow(), "mnuLargeIcons");
     EXPECT_TRUE(showsCaptions());
     EXPECT_THAT(column("SELECT toolbar FROM global2"), ElementsAre("l "));
+}
+
+TEST_F(MainWindowTest, ItHasIconMenusUntilItCloses)
+{
+    const auto &update = child<QAction>(mainWindow(), "menucheck");
+    EXPECT_EQ(update.text(), "!&Check for Tarvello Update");
+    EXPECT_FALSE(update.icon().isNull());
+    EXPECT_FALSE(child<QAction>(mainWindow(), "mnuBackup").icon().isNull());
+    EXPECT_TRUE(child<QAction>(mainWindow(), "zom3").isSeparator());
+
+    const auto *menu = qobject_cast<QMenu *>(update.parent());
+    EXPECT_TRUE(qobject_cast<MenuStyle *>(menu->style()));
+    mainWindow().close();
+    waitUntil([menu] { return !qobject_cast<MenuStyle *>(menu->style()); });
 }
 
 TEST_F(MainWindowTest, TheHelpMenuOpensPagesAndTheAboutBox)

@@ -1,10 +1,9 @@
 #include "shell/windows/mainmenu.h"
 
-#include "ui/images.h"
+#include "shell/menus/actioncaption.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QToolBar>
 
 namespace tarvello {
@@ -86,14 +85,6 @@ constexpr ToolbarButton toolbarButtons[] = {
     {Command::HelpContents, u"Help", u"Help"},
 };
 
-void setCaption(QAction &action, QStringView caption)
-{
-    static const QRegularExpression imageTag(R"(^\{img:(\d+)\})");
-    const QRegularExpressionMatch tag = imageTag.match(caption.toString());
-    action.setText(caption.sliced(tag.capturedLength()).toString());
-    action.setIcon(iconOf(Image(tag.captured(1).toInt())));
-}
-
 } // namespace
 
 MainMenu::MainMenu(QMainWindow &window) : m_toolbar(window.addToolBar("Toolbar"))
@@ -105,13 +96,13 @@ MainMenu::MainMenu(QMainWindow &window) : m_toolbar(window.addToolBar("Toolbar")
 
 void MainMenu::buildMenus(QMenuBar &bar)
 {
+    const ImageList images = programImages();
     QList<QWidget *> parents = {&bar};
     for (const MenuEntry &entry : menuEntries) {
         parents.resize(entry.level);
         QWidget *parent = parents.last();
-        const bool isSeparator = entry.caption == u"-";
         QAction *action = nullptr;
-        if (entry.command || isSeparator) {
+        if (entry.command || entry.caption == u"-") {
             action = new QAction(parent);
         } else {
             auto *menu = new QMenu(parent);
@@ -119,9 +110,7 @@ void MainMenu::buildMenus(QMenuBar &bar)
             action = menu->menuAction();
         }
         action->setObjectName(entry.objectName);
-        action->setSeparator(isSeparator);
-        if (!isSeparator)
-            setCaption(*action, entry.caption);
+        setCaption(*action, entry.caption, images);
         parent->addAction(action);
         if (entry.command)
             m_actions[*entry.command] = action;

@@ -1,6 +1,7 @@
 #include "shell/windows/mainwindow.h"
 
 #include "core/product.h"
+#include "shell/menus/iconmenus.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@ MainWindow::MainWindow(Services &services)
     setCentralWidget(m_workspace);
     resize(1100, 760);
     setToolbarMode(storedToolbarMode());
+    installMenus(*this, programImages());
 
     bind(Command::Exit, [this] { close(); });
     bind(Command::SmallIcons, [this] { setToolbarMode(ToolbarMode::Small); });
@@ -93,6 +95,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_job.stop();
         m_exitPending = true;
     } else {
+        removeMenus(*this);
         emit closed();
     }
 }
