@@ -14,6 +14,7 @@ void Installation::install(quint16 port, const QByteArray &moreDeployment)
         hosts += QString("%1=localhost:%2/~%1\n").arg(role).arg(port);
     setUpProgramFolder(m_folder, hosts.toUtf8() + moreDeployment);
     QFile::link(sourceFile("docs/help"), m_folder.file("help"));
+    QFile::copy(builtFile("vestrum.dll"), m_folder.file("vestrum.dll"));
 
     Database database(m_folder.databaseFile(), Deployment::load(m_folder.deploymentFile()).databasePassword);
     SettingsStore(database).writeFlag("Isdelay", false);

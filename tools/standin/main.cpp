@@ -1,5 +1,6 @@
 // tarvello-standin: a quote service with made-up prices, on loopback only.
 
+#include "standin/libraryendpoints.h"
 #include "standin/samplefolder.h"
 #include "standin/standinservice.h"
 
@@ -65,6 +66,11 @@ int main(int argc, char *argv[])
         }
         const SystemClock clock;
         standin::StandInService service(clock);
+        const standin::SigningKey key = parser.isSet(sample) ? standin::sampleSigningKey(folderOf(sample))
+                                                             : standin::SigningKey::generate();
+        if (!parser.isSet(sample))
+            qInfo("public_key=\"%s\"", qPrintable(key.publicKey()));
+        standin::addLibraryEndpoints(service, key);
         return parser.isSet(sample) ? runSample(folderOf(sample), service)
                                     : serve(parser.value(port).toUShort(), service);
     } catch (const std::exception &error) {

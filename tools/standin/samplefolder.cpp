@@ -2,6 +2,8 @@
 
 #include "standin/madeupmarket.h"
 
+#include <QFile>
+
 namespace tarvello::standin {
 
 namespace {
@@ -24,6 +26,7 @@ QList<SampleList> sampleLists()
          ExportFormat::PrnPerSymbol,
          ".PRN",
          {"TULP.AS", "FJRD.OL", "ALGE-B.ST", "TEAS.L"}},
+        {"Sample MetaStock", ExportFormat::MetastockEod, {}, {"ACME", "BOLT", "TULP.AS", "^DJI"}},
         {"Sample currencies", ExportFormat::PrnAllSymbols, ".PRN", {"EURUSD=X", "GBPUSD=X"}},
     };
 }
@@ -48,10 +51,26 @@ void addList(Database &database, const paths::ProgramFolder &folder, const Sampl
 
 } // namespace
 
+SigningKey sampleSigningKey(const paths::ProgramFolder &folder)
+{
+    const QString path = folder.file("standin.key");
+    if (!files::fileExists(path)) {
+        files::makeFolder(folder.path());
+        files::Replacement file(path);
+        QFile::setPermissions(file.draftPath(), QFile::ReadOwner | QFile::WriteOwner);
+        file.write(SigningKey::generate().secret());
+        file.commitAsNew();
+    }
+    return SigningKey(files::read(path));
+}
+
 void makeSampleFolder(const paths::ProgramFolder &folder)
 {
-    if (!setUpProgramFolder(
-            folder, defaultDeploymentFile().replace("\ndefault=", QByteArray("\ndefault=") + sampleHost)))
+    const QByteArray deployment =
+        defaultDeploymentFile()
+            .replace("\ndefault=", QByteArray("\ndefault=") + sampleHost)
+            .replace("\npublic_key=\"", "\npublic_key=\"" + sampleSigningKey(folder).publicKey().toLatin1());
+    if (!setUpProgramFolder(folder, deployment))
         return;
 
     Database database(folder.databaseFile(), Deployment::load(folder.deploymentFile()).databasePassword);

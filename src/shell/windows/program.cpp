@@ -1,6 +1,7 @@
 #include "shell/windows/program.h"
 
 #include "core/product.h"
+#include "metastock/securitywriter.h"
 
 namespace tarvello {
 
@@ -26,7 +27,9 @@ Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &cl
     , m_services(folder, clock, prompts)
     , m_mainWindow(m_services)
     , m_commands(m_services, m_writers, m_mainWindow)
-    , m_startup(m_services, m_mainWindow)
-{}
+    , m_startup(m_services, m_metaStock.vestrum, m_mainWindow)
+{
+    SecurityWriter::addTo(m_writers, m_metaStock);
+}
 
 } // namespace tarvello

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services.h"
+#include "metastock/vestrum.h"
 #include "platform/files.h"
 #include "shell/windows/commands.h"
 #include "shell/windows/mainwindow.h"
@@ -28,6 +29,7 @@ private:
 
     files::File m_lock;
     Services m_services;
+    MetaStockServices m_metaStock{m_services};
     WriterCatalog m_writers;
     MainWindow m_mainWindow;
     Commands m_commands;

@@ -1,5 +1,6 @@
 #include "shell/windows/startup.h"
 
+#include "metastock/windows/libraryfetchdialog.h"
 #include "shell/windows/aboutdialog.h"
 #include "shell/windows/mainwindow.h"
 #include "ui/controls.h"
@@ -12,8 +13,9 @@ constexpr std::chrono::seconds splashTime{3};
 
 } // namespace
 
-Startup::Startup(Services &services, MainWindow &mainWindow)
+Startup::Startup(Services &services, Vestrum &vestrum, MainWindow &mainWindow)
     : m_services(services)
+    , m_vestrum(vestrum)
     , m_mainWindow(mainWindow)
     , m_timer(services.clock)
 {
@@ -22,6 +24,16 @@ Startup::Startup(Services &services, MainWindow &mainWindow)
 }
 
 void Startup::begin()
+{
+    if (m_vestrum.registerVestrum())
+        return showSplash();
+    auto *fetch = new LibraryFetchDialog(m_services.prompts, m_vestrum, &m_mainWindow);
+    fetch->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fetch, &QDialog::finished, this, &Startup::showSplash);
+    fetch->show();
+}
+
+void Startup::showSplash()
 {
     m_timer.start(splashTime);
     m_splash = new AboutDialog(m_services, &m_mainWindow);

@@ -8,14 +8,15 @@
 namespace tarvello {
 
 class MainWindow;
+class Vestrum;
 
-/// The first seconds: the splash, the loading of the settings, the main window and the start page.
+/// The first seconds: the MetaStock library, the splash, the settings, the main window and the start page.
 class Startup : public QObject
 {
     Q_OBJECT
 
 public:
-    Startup(Services &services, MainWindow &mainWindow);
+    Startup(Services &services, Vestrum &vestrum, MainWindow &mainWindow);
 
     void begin();
 
@@ -23,11 +24,13 @@ signals:
     void startPageDue();
 
 private:
+    void showSplash();
     void onTick();
     void onSplashClosed();
     void showMainWindow();
 
     Services &m_services;
+    Vestrum &m_vestrum;
     MainWindow &m_mainWindow;
     Timer m_timer;
     QPointer<QDialog> m_splash;

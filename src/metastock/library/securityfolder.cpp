@@ -1,0 +1,305 @@
+#include "metastock/library/securityfolder.h"
+
+#include "platform/codepage.h"
+
+#include <QSet>
+
+#include <bit>
+
+namespace tarvello::metastock {
+
+namespace {
+
+constexpr qsizetype longestSymbol = 14;
+
+QString dataFileName(int number)
+{
+    return u'F' + QString::number(number)
+           + QLatin1StringView(number <= Catalog::lastMasterNumber ? ".DAT" : ".MWD");
+}
+
+Security securityOf(const IndexEntry &entry)
+{
+    return {entry.number, entry.symbol, entry.name, entry.periodicity()};
+}
+
+bool isStorableSymbol(const QString &symbol)
+{
+    return !symbol.isEmpty() && symbol.size() <= longestSymbol && symbol == symbol.trimmed()
+           && fromWindows1252(toWindows1252(symbol)) == symbol
+           && std::ranges::none_of(symbol, [](QChar c) { return c < u' '; });
+}
+
+/// Those of `days` that the file lacks, in order and each once.
+QList<Bar> missingDays(QList<Bar> days, const DataFile &data)
+{
+    for (Bar &day : days)
+        day.time = 0;
+    if (!std::ranges::is_sorted(days, {}, &Bar::date))
+        std::ranges::stable_sort(days, {}, &Bar::date);
+    const auto isSameDay = [](const Bar &one, const Bar &other) { return one.date == other.date; };
+    days.erase(std::unique(days.begin(), days.end(), isSameDay), days.end());
+    if (data.count() == 0)
+        return days;
+
+    QSet<int> stored{data.last().date};
+    if (!days.isEmpty() && days.first().date < data.last().date) {
+        for (const Bar &bar : data.bars())
+            stored.insert(bar.date);
+    }
+    days.removeIf([&stored](const Bar &day) { return stored.contains(day.date); });
+    return days;
+}
+
+} // namespace
+
+SecurityFolder::~SecurityFolder()
+{
+    try {
+        saveFolder();
+    } catch (const Error &) {
+        // Who needs to know of it saves before closing.
+    }
+}
+
+Catalog &SecurityFolder::catalog(Access access)
+{
+    if (m_lock)
+        return *m_catalog;
+
+    std::unique_ptr<FolderLock> lock = FolderLock::tryLock(m_path);
+    if (!lock)
+        throw inUseError(m_path);
+    if (m_stamps.isEmpty() || m_stamps != currentStamps())
+        reload();
+    if (std::ranges::any_of(Catalog::indexPaths(*m_listing), isFileLocked))
+        throw inUseError(m_path);
+    if (m_damage)
+        throw Error(*m_damage);
+    if (access == Access::Change)
+        m_lock = std::move(lock);
+    return *m_catalog;
+}
+
+void SecurityFolder::reload()
+{
+    m_stamps.clear();
+    m_damage.reset();
+    m_lowestFreeNumber = 1;
+    m_listing.emplace(m_path);
+    const QList<FileStamp> stamps = currentStamps();
+    try {
+        m_catalog.emplace(*m_listing);
+    } catch (const Error &error) {
+        if (error.number() != DamagedIndex)
+            throw;
+        m_damage = error;
+    }
+    m_stamps = stamps;
+}
+
+QList<FileStamp> SecurityFolder::currentStamps() const
+{
+    QList<FileStamp> stamps{FileStamp::of(m_path)};
+    for (const QString &index : Catalog::indexPaths(*m_listing))
+        stamps += FileStamp::of(index);
+    return stamps;
+}
+
+void SecurityFolder::saveFolder()
+{
+    if (!m_lock)
+        return;
+    m_catalog->save();
+    m_stamps = currentStamps();
+    m_lock.reset();
+}
+
+int SecurityFolder::securityCount()
+{
+    return catalog(Access::Read).count();
+}
+
+QList<Security> SecurityFolder::securities()
+{
+    QList<Security> all;
+    for (const IndexEntry &entry : catalog(Access::Read).entries())
+        all += securityOf(entry);
+    return all;
+}
+
+std::optional<Security> SecurityFolder::findSecurity(const QString &symbol, Periodicity periodicity)
+{
+    const IndexEntry *entry = catalog(Access::Read).find(symbol, periodicity);
+    return entry && !symbol.isEmpty() ? std::optional(securityOf(*entry)) : std::nullopt;
+}
+
+const IndexEntry &SecurityFolder::entryOf(const Security &security, Access access)
+{
+    // Another program may have given the number to another security since it was found.
+    const IndexEntry *entry = catalog(access).withNumber(security.number);
+    if (!entry || entry->symbol != security.symbol)
+        throw Error(NoSuchSecurity, QString("%1 holds no security %2").arg(m_path, security.symbol));
+    return *entry;
+}
+
+quint8 SecurityFolder::fieldMaskOf(const IndexEntry &entry) const
+{
+    if (!(entry.fieldMask & fields::date))
+        throw Error(DamagedIndex, QString("The fields of %1 in %2 are not known").arg(entry.symbol, m_path));
+    return entry.fieldMask;
+}
+
+QString SecurityFolder::dataFilePath(const Security &security)
+{
+    if (!m_listing)
+        catalog(Access::Read);
+    return m_listing->pathOf(dataFileName(security.number));
+}
+
+std::optional<DataFile> SecurityFolder::readData(const Security &security)
+{
+    const IndexEntry &entry = entryOf(security, Access::Read);
+    const QString name = dataFileName(entry.number);
+    if (!m_listing->contains(name))
+        return std::nullopt;
+    return DataFile::openForReading(m_listing->pathOf(name), fieldMaskOf(entry));
+}
+
+QList<Bar> SecurityFolder::loadData(const Security &security)
+{
+    const std::optional<DataFile> data = readData(security);
+    return data ? data->bars() : QList<Bar>();
+}
+
+std::optional<std::pair<int, int>> SecurityFolder::dateRange(const Security &security)
+{
+    const std::optional<DataFile> data = readData(security);
+    if (!data || data->count() == 0)
+        return std::nullopt;
+    return std::pair(data->first().date, data->last().date);
+}
+
+std::optional<Bar> SecurityFolder::readRecord(const Security &security, int date)
+{
+    const std::optional<DataFile> data = readData(security);
+    const auto found = data ? data->find(date) : std::nullopt;
+    return found ? std::optional(found->second) : std::nullopt;
+}
+
+void SecurityFolder::checkNewSymbol(const QString &symbol, Periodicity periodicity, int ownNumber)
+{
+    if (!isStorableSymbol(symbol)) {
+        throw Error(IllegalSymbol,
+                    QString("MetaStock cannot store the symbol \"%1\": it takes 1 to %2 plain characters")
+                        .arg(symbol, QString::number(longestSymbol)));
+    }
+    const IndexEntry *holder = catalog(Access::Change).find(symbol, periodicity);
+    if (holder && holder->number != ownNumber)
+        throw Error(SymbolTaken, QString("%1 already holds a security %2").arg(m_path, symbol));
+}
+
+int SecurityFolder::freeNumber()
+{
+    // A data file that no index lists may be all that is left of somebody's prices.
+    const auto holdsBars = [this](const QString &name) {
+        constexpr qint64 longestHeader = 32;
+        return m_listing->contains(name) && FileStamp::of(m_listing->pathOf(name)).size > longestHeader;
+    };
+    for (int &number = m_lowestFreeNumber; number <= Catalog::lastNumber; ++number) {
+        if (!m_catalog->withNumber(number) && !holdsBars(dataFileName(number)))
+            return number;
+    }
+    throw Error(FolderFull, QString("%1 is full: a MetaStock folder holds at most %2 securities")
+                                .arg(m_path, QString::number(Catalog::lastNumber)));
+}
+
+Security SecurityFolder::addSecurity(const QString &symbol, const QString &name, Periodicity periodicity)
+{
+    if (periodicity == Periodicity::Other)
+        throw Error(Error::InvalidArgument, "A new security holds days or ticks");
+    checkNewSymbol(symbol, periodicity);
+
+    const bool isDaily = periodicity == Periodicity::Daily;
+    const quint8 mask = isDaily ? fields::daily : fields::intraday;
+    const IndexEntry entry{.number = freeNumber(),
+                           .symbol = symbol,
+                           .name = name,
+                           .period = isDaily ? 'D' : 'I',
+                           .fieldMask = mask,
+                           .fieldCount = std::popcount(mask)};
+
+    // Some readers would take the fields from the .DOP file of the number's last owner.
+    for (const QString &leftover : {dataFileName(entry.number), QString("F%1.DOP").arg(entry.number)}) {
+        if (m_listing->contains(leftover)) {
+            files::remove(m_listing->pathOf(leftover));
+            m_listing->remove(leftover);
+        }
+    }
+    openData(entry);
+    m_catalog->add(entry);
+    return securityOf(*m_catalog->withNumber(entry.number));
+}
+
+bool SecurityFolder::renameSecurity(const Security &security, const QString &name, const QString &newSymbol)
+{
+    const IndexEntry &entry = entryOf(security, Access::Change);
+    const bool symbolChanges = newSymbol != entry.symbol;
+    if (symbolChanges) {
+        checkNewSymbol(newSymbol, entry.periodicity(), entry.number);
+        m_catalog->setSymbol(entry.number, newSymbol);
+    }
+    const bool nameChanges = name != entry.name && m_catalog->setName(entry.number, name);
+    return symbolChanges || nameChanges;
+}
+
+DataFile SecurityFolder::openData(const IndexEntry &entry)
+{
+    const QString name = dataFileName(entry.number);
+    DataFile data = DataFile::openForUpdate(m_listing->pathOf(name), fieldMaskOf(entry));
+    if (!m_listing->contains(name))
+        m_listing->add(name);
+    return data;
+}
+
+void SecurityFolder::changeData(const Security &security, Periodicity periodicity,
+                                const std::function<void(DataFile &)> &change)
+{
+    const IndexEntry &entry = entryOf(security, Access::Change);
+    if (entry.periodicity() != periodicity)
+        throw Error(Error::InvalidArgument, security.symbol + " holds records of another period");
+    DataFile data = openData(entry);
+    change(data);
+    if (data.count() > 0)
+        m_catalog->setDates(entry.number, data.first(), data.last());
+}
+
+int SecurityFolder::appendArrays(const Security &security, const QList<Bar> &days)
+{
+    QList<Bar> missing;
+    changeData(security, Periodicity::Daily, [&](DataFile &data) {
+        missing = missingDays(days, data);
+        data.insert(missing);
+    });
+    return int(missing.size());
+}
+
+void SecurityFolder::changeRecord(const Security &security, const Bar &day)
+{
+    changeData(security, Periodicity::Daily, [&](DataFile &data) {
+        const auto found = data.find(day.date);
+        if (!found) {
+            throw Error(NoSuchRecord,
+                        QString("%1 has no record of %2").arg(security.symbol, QString::number(day.date)));
+        }
+        data.replace(found->first, day);
+    });
+}
+
+void SecurityFolder::appendTick(const Security &security, const Bar &tick)
+{
+    changeData(security, Periodicity::Intraday,
+               [&tick](DataFile &data) { data.insert({tick.withoutZeroPrices()}); });
+}
+
+} // namespace tarvello::metastock

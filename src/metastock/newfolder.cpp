@@ -1,0 +1,36 @@
+#include "metastock/newfolder.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace tarvello {
+
+namespace {
+
+/// The charting programs run on Windows, so what Windows refuses is refused here too.
+bool isLegalName(const QString &name)
+{
+    const auto isRefused = [](QChar c) { return c < u' ' || QStringView(u"/\\:*?\"<>|").contains(c); };
+    return name != u"." && name != u".." && std::ranges::none_of(name, isRefused);
+}
+
+} // namespace
+
+FolderTest testFolder(const QString &parent, const QString &name)
+{
+    if (!isLegalName(name))
+        return FolderTest::Illegal;
+    try {
+        const QString probe = paths::withSeparator(parent) + name + "/test.tst";
+        files::File::create(probe);
+        files::remove(probe);
+        return FolderTest::Exists;
+    } catch (const Error &error) {
+        if (error.number() == Error::FileExists)
+            return FolderTest::Exists;
+        return error.number() == Error::FileNotFound ? FolderTest::NotFound : FolderTest::Illegal;
+    }
+}
+
+} // namespace tarvello

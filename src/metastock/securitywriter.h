@@ -1,0 +1,53 @@
+#pragma once
+
+#include "metastock/securitylookup.h"
+#include "writers/writercatalog.h"
+
+namespace tarvello {
+
+/// Writes daily quotes and histories into MetaStock securities.
+class SecurityWriter : public QuoteWriter
+{
+public:
+    /// Where a history goes.
+    enum class Reach {
+        ListFolder,     ///< which gets the security if it lacks it
+        IndexedFolders, ///< every folder that the FolderIndex lists for the symbol; nothing is created
+    };
+
+    SecurityWriter(WriterContext context, const MetaStockServices &metaStock, Reach reach);
+
+    /// Makes it the catalog's writer of "Metastock End of Day".
+    static void addTo(WriterCatalog &catalog, const MetaStockServices &metaStock,
+                      Reach reach = Reach::ListFolder);
+
+    Task<> open() override;
+    void write(const Quote &quote) override;
+    Task<> writeHistory(History history) override;
+    void commit() override;
+    void renameSymbol(const NamedSymbol &symbol, const QString &newCode) override;
+    QDate lastStoredDate(const NamedSymbol &symbol) override;
+
+private:
+    void writeDay(const Quote &quote);
+    void writeToIndexedFolders(const History &history, const QList<metastock::Bar> &days);
+
+    /// False when the security is to be left alone because the wizard is running.
+    bool mergeHistory(const QString &path, const metastock::Security &security, QList<metastock::Bar> days,
+                      bool fillsGaps);
+    void logDecoded(const History &history, const QList<metastock::Bar> &days);
+
+    /// Repeats a step for as long as the folder is in use and the user answers that with OK.
+    void whenNotInUse(const std::function<void()> &step);
+
+    Log &log() const { return m_context.services.log; }
+
+    WriterContext m_context;
+    const MetaStockServices &m_metaStock;
+    Reach m_reach;
+    QString m_folder;
+    SecurityLookup m_lookup;
+    bool m_mayAsk;
+};
+
+} // namespace tarvello

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/job.h"
+
+#include <QDialog>
+
+namespace tarvello {
+
+/// A modal dialog that starts its work when it is shown. Asked to close, it stops the work, and closes when
+/// that has ended.
+class JobDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    void done(int result) override;
+
+protected:
+    JobDialog(const QString &objectName, const QString &title, Prompts &prompts, const QString &procedure,
+              QWidget *parent);
+
+    virtual Task<> work(std::stop_token stop) = 0;
+
+    void startWork();
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Job m_job;
+    bool m_wasShown = false;
+    std::optional<int> m_pendingResult;
+};
+
+} // namespace tarvello

@@ -1,0 +1,183 @@
+#include "core/text.h"
+#include "metastock/securitywriter.h"
+#include "support/servicestest.h"
+#include "writers/exportrun.h"
+
+namespace tarvello::test {
+
+using metastock::Bar;
+using metastock::Periodicity;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Button = Prompts::Button;
+
+class SecurityWriterTest : public ServicesTest
+{
+protected:
+    SecurityWriterTest()
+    {
+        EXPECT_TRUE(metaStock.vestrum.registerVestrum());
+        SecurityWriter::addTo(catalog, metaStock);
+        QObject::connect(&run, &ExportRun::currentQuotesRequested, [this] { ++currentQuoteRequests; });
+        await(run.beginList(target));
+    }
+
+    static Quote quoteOf(const QString &symbol, const QString &name = {}, double close = 1, double volume = 1)
+    {
+        return {.symbol = symbol, .name = name, .date = {2026, 6, 15}, .close = close, .volume = volume};
+    }
+
+    static History historyOf(const QList<int> &daysOfJune, const QByteArray &close)
+    {
+        History history{.symbol = "ABC"};
+        for (const int day : daysOfJune)
+            history.days += HistoryDay{{2026, 6, day}, "0", "0", "0", close, "100"};
+        return history;
+    }
+
+    /// Returns the symbols that were lost.
+    QStringList write(const QList<Quote> &quotes) { return await(run.writeQuotes(quotes, 0)); }
+
+    auto open(const QString &path) const { return metaStock.vestrum.library().openFolder(path); }
+
+    /// "day of the month:close" of each bar.
+    QStringList closes(const QString &path) const
+    {
+        QStringList texts;
+        for (const Bar &bar :
+             open(path)->loadData(open(path)->findSecurity("ABC", Periodicity::Daily).value()))
+            texts += QString("%1:%2").arg(bar.date % 100).arg(bar.close);
+        return texts;
+    }
+
+    QString folderWith(const QString &name, const QString &symbol)
+    {
+        const QString path = installation.makeFolder("root/" + name);
+        open(path)->addSecurity(symbol, "Kept", Periodicity::Daily);
+        return path;
+    }
+
+    void rebuildIndex()
+    {
+        await(FolderIndex(services(), metaStock.vestrum).rebuild(installation.makeFolder("root"), {}));
+    }
+
+    const QString folder = installation.makeFolder("quotes");
+    const ExportTarget target{.format = ExportFormat::MetastockEod, .folder = folder};
+    MetaStockServices metaStock{services()};
+    WriterCatalog catalog;
+    ExportRun run{services(), catalog, RunKind::Manual, {}};
+    int currentQuoteRequests = 0;
+};
+
+TEST_F(SecurityWriterTest, ADayIsReplacedUnlessItHasMoreVolume)
+{
+    enableLog();
+    for (const auto &[close, volume, stored] :
+         {std::tuple{1.1, 1000, 1.1f}, {2, 900, 1.1f}, {3, 1000, 3}, {4, 1500, 4}}) {
+        EXPECT_THAT(write({quoteOf("ABC", {}, close, volume)}), IsEmpty());
+        EXPECT_THAT(
+            open(folder)->loadData(open(folder)->securities().first()),
+            ElementsAre(Bar{2026'06'15, 0, stored, stored, stored, stored, std::max(float(volume), 1000.f)}));
+    }
+    EXPECT_THAT(logText(), testing::AllOf(Has("append abc2026061501.11.11.11.11000\r"),
+                                          Has("change abc2026061502222900\r")));
+}
+
+TEST_F(SecurityWriterTest, ANameIsCorrectedOnlyWhenItIsPartOfTheNewOne)
+{
+    const QString fifty(50, u'x');
+    const std::tuple<QString, QString, bool, QString> cases[] = {
+        {"ACME CORP", "Acme Corp Holdings", false, "Acme Corp Holdings"},
+        {"ACME", "Acme", false, "Acme"},
+        {"ACME HOLDINGS", "Acme Corp", false, "ACME HOLDINGS"},
+        {"ACME", "", false, "ACME"},
+        {"ACME", "Acme Corp", true, "ACME"},
+        {fifty, fifty, false, fifty.left(44)},
+    };
+    for (const auto &[first, second, keepNames, stored] : cases) {
+        services().settings.keepMetastockNames = keepNames;
+        const QString symbol = QString::number(open(folder)->securityCount());
+        write({quoteOf(symbol, first)});
+        write({quoteOf(symbol, second)});
+        EXPECT_EQ(open(folder)->findSecurity(symbol, Periodicity::Daily)->name, stored);
+    }
+}
+
+TEST_F(SecurityWriterTest, AQuoteThatCannotBeStoredIsReportedAndTheOthersAreWritten)
+{
+    EXPECT_THAT(write({quoteOf("FIFTEEN.LETTERS"), quoteOf("ABC")}), ElementsAre("FIFTEEN.LETTERS"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"cannot store the symbol")));
+    EXPECT_THAT(closes(folder), ElementsAre("15:1"));
+}
+
+TEST_F(SecurityWriterTest, AFolderInUseAsksUntilCancelButNeverInAScheduledRun)
+{
+    write({quoteOf("ABC")});
+    std::optional lock = files::File::openForUpdate(folder + "MASTER");
+
+    ExportRun scheduled(services(), catalog, RunKind::Scheduled, {});
+    await(scheduled.beginList(target));
+    EXPECT_THAT(await(scheduled.writeQuotes({quoteOf("A")}, 0)), ElementsAre("A"));
+    EXPECT_FALSE(prompts.hasMessages());
+
+    const QString question = "The Metastock Database is in use by another program, please close it";
+    prompts.willPress({Button::Ok, Button::Cancel});
+    EXPECT_THAT(write({quoteOf("A"), quoteOf("B")}), ElementsAre("A", "B"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(question, question, Has(folder)));
+
+    await(run.beginList(target));
+    prompts.willPress({Button::Ok});
+    prompts.whileShown = [&lock](const Prompts::Message &) { lock.reset(); };
+    EXPECT_THAT(write({quoteOf("A")}), IsEmpty());
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(question));
+}
+
+TEST_F(SecurityWriterTest, AHistoryAddsDaysAtBothEndsAndOnlyARetryFillsGaps)
+{
+    EXPECT_FALSE(run.lastStoredDate({"ABC", {}}).isValid());
+    EXPECT_TRUE(await(run.writeHistory(historyOf({12, 31, 8}, "1"))));
+    await(run.writeHistory(historyOf({8, 10}, "2")));
+    EXPECT_EQ(currentQuoteRequests, 0);
+
+    await(run.writeHistory(historyOf({5, 8, 10, 12, 15}, "3")));
+    EXPECT_THAT(closes(folder), ElementsAre("5:3", "8:1", "12:1", "15:3"));
+    EXPECT_EQ(currentQuoteRequests, 1);
+    EXPECT_EQ(run.lastStoredDate({"ABC", {}}), QDate(2026, 6, 15));
+
+    History retry = historyOf({8, 10}, "4");
+    retry.fillsGaps = true;
+    await(run.writeHistory(retry));
+    EXPECT_THAT(closes(folder), ElementsAre("5:3", "8:1", "10:4", "12:1", "15:3"));
+}
+
+TEST_F(SecurityWriterTest, TheWizardFillsEmptySecuritiesInEveryIndexedFolder)
+{
+    const QStringList folders{folderWith("a", "ABC"), folderWith("b", "ABC")};
+    rebuildIndex();
+    metaStock.wizardRunning = true;
+    SecurityWriter::addTo(catalog, metaStock, SecurityWriter::Reach::IndexedFolders);
+    await(run.beginList(target));
+
+    await(run.writeHistory(historyOf({8}, "1")));
+    await(run.writeHistory(historyOf({9}, "2")));
+
+    for (const QString &path : folders)
+        EXPECT_THAT(closes(path), ElementsAre("8:1"));
+    EXPECT_THAT(filesIn(folder), IsEmpty());
+}
+
+TEST_F(SecurityWriterTest, AChangedTickerIsRenamedWhereTheIndexHasItAndNeverOverAnother)
+{
+    const QString indexed = folderWith("a", "OLD");
+    rebuildIndex();
+    write({quoteOf("A"), quoteOf("B")});
+
+    run.renameSymbol({"OLD", "Other"}, "NEW");
+    run.renameSymbol({"A", {}}, "B");
+
+    EXPECT_EQ(open(indexed)->findSecurity("NEW", Periodicity::Daily).value().name, "Kept");
+    EXPECT_TRUE(open(folder)->symbolExists("A", Periodicity::Daily));
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tarvello::standin {
+
+class SigningKey;
+class StandInService;
+
+/// Serves the MetaStock library that was built beside this program, signed with `key`.
+void addLibraryEndpoints(StandInService &service, const SigningKey &key);
+
+} // namespace tarvello::standin
