@@ -8,10 +8,12 @@ packages=(
     qt6-httpserver-dev qt6-websockets-dev
     qt6-webengine-dev
     libsodium-dev libsqlcipher-dev libssl-dev
+    libsecret-1-0 odbc-mariadb qtkeychain-qt6-dev unixodbc-dev
 )
 test_packages=(
     clang-format-19 git libbenchmark-dev libclang-rt-19-dev libgmock-dev libgtest-dev
     minisign
+    dbus-bin dbus-daemon gnome-keyring libfreexl-dev mariadb-client-core mariadb-server-core
 )
 if [[ ${1:-} == --tests ]]; then
     packages+=("${test_packages[@]}")

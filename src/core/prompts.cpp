@@ -41,8 +41,13 @@ StepResult attempt(Prompts &prompts, const std::function<void()> &step)
 
 void showProcedureError(Prompts &prompts, const Error &error, const QString &procedure)
 {
-    prompts.inform(QString("Error %1 (%2) in procedure %3")
-                       .arg(QString::number(error.number()), error.description(), procedure));
+    prompts.inform(procedureErrorText(error, procedure));
+}
+
+QString procedureErrorText(const Error &error, const QString &procedure)
+{
+    return QString("Error %1 (%2) in procedure %3")
+        .arg(QString::number(error.number()), error.description(), procedure);
 }
 
 bool runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work)

@@ -62,6 +62,9 @@ StepResult attempt(Prompts &prompts, const std::function<void()> &step);
 /// "Export of Class Module clsData". The support desk knows the routines by these names.
 void showProcedureError(Prompts &prompts, const Error &error, const QString &procedure);
 
+/// The text of that box, for a failure that someone else shows.
+QString procedureErrorText(const Error &error, const QString &procedure);
+
 /// Runs `work`, and answers a failure with showProcedureError(). True when it did not fail.
 bool runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work);
 

@@ -81,11 +81,13 @@ Task<> ExportRun::openOutput(ExportTarget target, WriterLabels labels, WriterCat
         .files = m_files,
         .stop = m_stop,
         .showDetail = [this](const QString &text) { emit detailChanged(text); },
+        .showRecord = [this](const QString &text) { emit recordChanged(text); },
         .addMessage = [this](const QString &message) { addMessage(message); },
         .requestCurrentQuotes = [this] { emit currentQuotesRequested(); },
     };
+    const bool hasFolder = !target.folder.isEmpty() && target.format != ExportFormat::Database;
     Output output{.labels = labels,
-                  .place = target.folder.isEmpty() ? labels.inLog : paths::withSeparator(context.folder())};
+                  .place = hasFolder ? paths::withSeparator(context.folder()) : labels.inLog};
     co_await attemptStep(output.place, [&]() -> Task<> {
         std::unique_ptr<QuoteWriter> writer = make(context);
         co_await writer->open();
@@ -126,6 +128,12 @@ Task<QStringList> ExportRun::writeBatch(Output *output, QList<Quote> quotes, qsi
     m_services.log.writeLog("Writing to ", labels.inLog);
     if (!labels.countsEachQuote)
         showCount(dispatchedCount);
+    try {
+        co_await output->writer->beginBatch();
+    } catch (...) {
+        reportFailure(*output, symbolsOf(quotes).join(u' '), Error::current());
+        co_return symbolsOf(quotes);
+    }
 
     QStringList taken;
     QStringList lost;
@@ -247,11 +255,14 @@ Task<bool> ExportRun::attemptStep(QString place, std::function<Task<>()> step)
 void ExportRun::reportFailure(const Output &output, const QString &what, const Error &error)
 {
     m_services.log.writeLog("Not written to ", output.labels.inLog, ": ", what, ": ", error.description());
-    if (!isFirstFailureAt(output.place))
+    // The failure of one symbol must not hide that the server has gone.
+    const bool unreachable = error.number() == serverUnreachable;
+    if (!isFirstFailureAt(unreachable ? output.labels.inLog + " server" : output.place))
         return;
     addMessage(error.description());
     if (m_kind != RunKind::Scheduled && !m_stop.stop_requested())
-        m_services.prompts.inform(error.description());
+        m_services.prompts.inform(error.description(),
+                                  unreachable ? Prompts::Icon::Critical : Prompts::Icon::None);
 }
 
 bool ExportRun::isFirstFailureAt(const QString &place)

@@ -46,6 +46,7 @@ public:
 signals:
     void currentQuotesRequested();
     void detailChanged(const QString &text);
+    void recordChanged(const QString &text);
 
 private:
     struct Output

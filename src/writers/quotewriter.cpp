@@ -7,6 +7,11 @@ Task<> QuoteWriter::open()
     co_return;
 }
 
+Task<> QuoteWriter::beginBatch()
+{
+    co_return;
+}
+
 Task<> QuoteWriter::finish(ListEnd)
 {
     co_return;

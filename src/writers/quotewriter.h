@@ -16,6 +16,9 @@ enum class RunKind {
 
 enum class ListEnd { Completed, Stopped };
 
+/// The number of a writer's Error when its server is out of reach, which is told apart from other failures.
+inline constexpr int serverUnreachable = 68;
+
 /// What a writer gets from the run that opens it.
 struct WriterContext
 {
@@ -28,6 +31,9 @@ struct WriterContext
     /// Shows what the run is busy with.
     std::function<void(const QString &)> showDetail;
 
+    /// Shows, beside that, how far the writing of a history has come.
+    std::function<void(const QString &)> showRecord;
+
     /// Leaves a line for the user to read when the run has ended.
     std::function<void(const QString &)> addMessage;
 
@@ -35,12 +41,13 @@ struct WriterContext
     std::function<void()> requestCurrentQuotes;
 
     QString folder() const { return paths::resolve(target.folder); }
+    bool mayAsk() const { return kind != RunKind::Scheduled && !stop.stop_requested(); }
 };
 
 /// Delivers the quotes of one list in one export format. A failure throws Error, and ExportRun, which drives
 /// every writer, makes sure that it is logged and reported:
 ///
-///     open()   { write(quote)... commit() | writeHistory(history) commit() }...   finish()
+///     open()   { beginBatch() write(quote)... commit() | writeHistory(history) commit() }...   finish()
 class QuoteWriter
 {
 public:
@@ -48,6 +55,9 @@ public:
 
     /// If this fails, the writer gets no further call.
     virtual Task<> open();
+
+    /// A failure loses the batch.
+    virtual Task<> beginBatch();
 
     /// May only gather the quote. A failure loses this quote alone.
     virtual void write(const Quote &quote) = 0;

@@ -1,5 +1,6 @@
 #include "writers/writercatalog.h"
 
+#include "writers/excelwriter.h"
 #include "writers/recordfilewriter.h"
 #include "writers/stagingwriter.h"
 #include "writers/textfilewriter.h"
@@ -23,6 +24,7 @@ WriterCatalog::WriterCatalog(AmiBroker *amiBroker)
           {ExportFormat::AdvancedGet, makerOf<TextFileWriter>(TextLayout::AdvancedGet)},
           {ExportFormat::Ascii, makerOf<TextFileWriter>(TextLayout::Ascii)},
           {ExportFormat::PrnAllSymbols, makerOf<StagingWriter>(amiBroker)},
+          {ExportFormat::Excel, makerOf<ExcelWriter>()},
           {ExportFormat::Vision2000, makerOf<RecordFileWriter>()},
           {ExportFormat::Vikingen, makerOf<RecordFileWriter>()},
           {ExportFormat::EasyCharts, makerOf<StagingWriter>(amiBroker)},

@@ -32,6 +32,7 @@ Environment::Environment()
     qputenv("HOME", home);
     qputenv("XDG_RUNTIME_DIR", home);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/bus"); // never the user's own keychain
     qputenv("LC_ALL", "C.UTF-8");
     for (const char *name :
          {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "http_proxy", "HTTP_PROXY", "all_proxy"})

@@ -15,6 +15,7 @@ void Installation::install(quint16 port, const QByteArray &moreDeployment)
     setUpProgramFolder(m_folder, hosts.toUtf8() + moreDeployment);
     QFile::link(sourceFile("docs/help"), m_folder.file("help"));
     QFile::copy(builtFile("vestrum.dll"), m_folder.file("vestrum.dll"));
+    QFile::copy(builtFile("excel.tvl"), m_folder.file("excel.tvl"));
 
     Database database(m_folder.databaseFile(), Deployment::load(m_folder.deploymentFile()).databasePassword);
     SettingsStore(database).writeFlag("Isdelay", false);

@@ -2,6 +2,7 @@
 
 #include "core/product.h"
 #include "metastock/securitywriter.h"
+#include "shell/windows/databaseexport.h"
 
 namespace tarvello {
 
@@ -30,6 +31,7 @@ Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &cl
     , m_startup(m_services, m_metaStock.vestrum, m_mainWindow)
 {
     SecurityWriter::addTo(m_writers, m_metaStock);
+    addDatabaseExport(m_writers, m_services);
 }
 
 } // namespace tarvello

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "writers/quotewriter.h"
+#include "writers/xls/workbook.h"
+
+#include <QLocale>
+
+namespace tarvello {
+
+/// A workbook of quotes without any rows: what the template excel.tvl holds.
+xls::Workbook emptyQuoteWorkbook();
+
+/// Excel: a new numbered workbook for each list of a daily run, and for each symbol of a historical run.
+/// What a sheet has no room for goes to the next number.
+class ExcelWriter : public QuoteWriter
+{
+public:
+    explicit ExcelWriter(WriterContext context) : m_context(std::move(context)) {}
+
+    Task<> open() override;
+    void write(const Quote &quote) override;
+    Task<> writeHistory(History history) override;
+    void commit() override;
+    Task<> finish(ListEnd end) override;
+
+private:
+    QStringList rowOf(const QString &symbol, const QString &name, const HistoryDay &day) const;
+    void startFromTemplate();
+    void save();
+
+    /// Returns the path of the new file.
+    QString createNumbered(const QString &prefix, const QByteArray &content);
+
+    /// Runs a step on a file, again for as long as access is denied and the user offers to close the file.
+    void askingToClose(const QString &path, const std::function<void()> &step);
+
+    WriterContext m_context;
+    QLocale m_locale;
+    std::optional<FolderListing> m_folder;
+    TimeSlice m_slice;
+
+    // The workbook of a daily run
+    xls::Workbook m_workbook = emptyQuoteWorkbook();
+    QString m_path;
+    int m_savedRows = 0;
+};
+
+} // namespace tarvello

@@ -1,0 +1,121 @@
+#include "support/peers.h"
+
+#include "support/environment.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace tarvello::test {
+
+namespace {
+
+QString outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(90'000) || process.exitCode() != 0)
+        throw std::runtime_error(program.toStdString()
+                                 + " failed: " + process.readAllStandardError().toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+} // namespace
+
+Daemon::Daemon(QObject *parent) : QProcess(parent)
+{
+    setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void Daemon::stop()
+{
+    kill();
+    waitForFinished();
+}
+
+MariaDbServer::MariaDbServer()
+{
+    outputOf("mariadb-install-db", serverOptions()
+                                       << "--auth-root-authentication-method=normal" << "--skip-test-db");
+    m_port = freePort();
+    start();
+    outputOf("mariadb", {"--no-defaults", "--socket=" + socket(), "--user=root",
+                         "--execute=CREATE DATABASE quotes CHARACTER SET utf8mb4"});
+    query(QString("GRANT SELECT, INSERT, UPDATE ON quotes.* TO '%1'@'%' IDENTIFIED BY '%2'")
+              .arg(QString(user), QString(password)));
+}
+
+QStringList MariaDbServer::serverOptions() const
+{
+    // Servers that share a temporary folder delete each other's files.
+    QStringList options{"--no-defaults",
+                        "--datadir=" + m_folder.filePath("data"),
+                        "--tmpdir=" + m_folder.path(),
+                        "--skip-name-resolve",
+                        "--innodb-log-file-size=8M",
+                        "--innodb-buffer-pool-size=32M"};
+    if (::geteuid() == 0)
+        options += "--user=root";
+    return options;
+}
+
+void MariaDbServer::start()
+{
+    m_daemon.start("/usr/sbin/mariadbd", serverOptions()
+                                             << "--bind-address=127.0.0.1" << QString("--port=%1").arg(m_port)
+                                             << "--socket=" + socket());
+    QByteArray said;
+    waitUntil([&] {
+        said += m_daemon.readAllStandardError();
+        if (m_daemon.state() == QProcess::NotRunning)
+            throw std::runtime_error("MariaDB did not start: " + said.toStdString());
+        return said.contains("ready for connections");
+    });
+}
+
+QStringList MariaDbServer::query(const QString &statements)
+{
+    return outputOf("mariadb",
+                    {"--no-defaults", "--socket=" + socket(), "--user=root", "--batch", "--skip-column-names",
+                     "--default-character-set=utf8mb4", "--execute=" + statements, "quotes"})
+        .replace(u'\t', u'|')
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+void MariaDbServer::createTable(const QString &name)
+{
+    // No unique key, so that a day written twice would show.
+    query("CREATE TABLE " + name
+          + " (code VARCHAR(20), date INT, open DOUBLE, high DOUBLE, low DOUBLE, close DOUBLE, volume "
+            "BIGINT, KEY (code, date))");
+}
+
+void startKeyring()
+{
+    auto *bus = new Daemon(qApp);
+    auto *keyring = new Daemon(qApp);
+    bus->start("dbus-daemon", {"--session", "--nofork", "--print-address",
+                               "--address=" + qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")});
+    waitUntil([bus] { return bus->canReadLine(); });
+    keyring->start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    keyring->write("the keyring's own password");
+    keyring->closeWriteChannel();
+    waitUntil([] {
+        return outputOf("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                      "org.freedesktop.DBus.ListNames"})
+            .contains(u"org.freedesktop.secrets");
+    });
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+/// Real servers, each for one test. A failure throws, failing the test.
+namespace tarvello::test {
+
+/// A server's process. It ends with this object, or with the test if that crashes.
+class Daemon : public QProcess
+{
+public:
+    explicit Daemon(QObject *parent = nullptr);
+    ~Daemon() override { stop(); }
+
+    void stop();
+};
+
+/// MariaDB on a free loopback port, with an empty database "quotes" and an account for it.
+class MariaDbServer
+{
+public:
+    static constexpr char user[] = "tráder;";
+    static constexpr char password[] = "s3cret}; {=PORT=1;é}";
+
+    MariaDbServer();
+
+    int port() const { return m_port; }
+    void start();
+    void stop() { m_daemon.stop(); }
+
+    /// Runs statements with the server's own client. Returns the rows, the cells of each joined by "|".
+    QStringList query(const QString &statements);
+    void createTable(const QString &name);
+
+private:
+    QString socket() const { return m_folder.filePath("socket"); }
+    QStringList serverOptions() const;
+
+    QTemporaryDir m_folder;
+    int m_port = 0;
+    Daemon m_daemon;
+};
+
+/// Gives this process a session bus with an unlocked keyring. They last as long as the application object,
+/// because the keyring's client library ends a process whose bus has gone.
+void startKeyring();
+
+} // namespace tarvello::test

@@ -1,0 +1,189 @@
+#include "support/programtest.h"
+#include "writers/exportrun.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <freexl.h>
+
+namespace tarvello::test {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using Button = Prompts::Button;
+
+namespace {
+
+/// The sheet "Blad1" as another reader sees it, the cells of each row joined by "|".
+QStringList rowsOf(const QString &path)
+{
+    const auto check = [&path](bool succeeded) {
+        if (!succeeded)
+            throw std::runtime_error("Not a workbook of quotes: " + path.toStdString());
+    };
+    const void *book = nullptr;
+    const auto close = qScopeGuard([&book] { freexl_close(book); });
+    const char *sheetName = nullptr;
+    unsigned version = 0;
+    unsigned rowCount = 0;
+    unsigned short columnCount = 0;
+    check(freexl_open(QFile::encodeName(path).constData(), &book) == FREEXL_OK);
+    check(freexl_get_info(book, FREEXL_BIFF_VERSION, &version) == FREEXL_OK && version == FREEXL_BIFF_VER_8);
+    check(freexl_get_worksheet_name(book, 0, &sheetName) == FREEXL_OK && qstrcmp(sheetName, "Blad1") == 0);
+    check(freexl_select_active_worksheet(book, 0) == FREEXL_OK);
+    check(freexl_worksheet_dimensions(book, &rowCount, &columnCount) == FREEXL_OK);
+
+    QStringList rows;
+    for (unsigned row = 0; row < rowCount; ++row) {
+        QStringList cells;
+        for (unsigned short column = 0; column < columnCount; ++column) {
+            FreeXL_CellValue cell;
+            check(freexl_get_cell_value(book, row, column, &cell) == FREEXL_OK);
+            cells += cell.type == FREEXL_CELL_SST_TEXT ? QString::fromUtf8(cell.value.text_value) : QString();
+        }
+        rows += cells.join(u'|');
+    }
+    return rows;
+}
+
+QList<Quote> quotesOf(const QStringList &codes)
+{
+    QList<Quote> quotes;
+    for (const QString &code : codes)
+        quotes += Quote{code, "Name of " + code, QDate(2026, 6, 15), {}, 1, 2, 3, 4, double(quotes.size())};
+    return quotes;
+}
+
+} // namespace
+
+class Excel : public ProgramTest
+{
+protected:
+    Excel() { QLocale::setDefault(QLocale("en_US")); }
+
+    ExportRun &begin(RunKind kind)
+    {
+        m_run.emplace(services(), m_catalog, kind, std::stop_token());
+        await(m_run->beginList(target));
+        return *m_run;
+    }
+
+    const QString folder = installation.makeFolder("Excel");
+    ExportTarget target{.format = ExportFormat::Excel, .folder = folder};
+    const QString first = folder + "quotes20260615-1.xls";
+
+private:
+    WriterCatalog m_catalog;
+    std::optional<ExportRun> m_run;
+};
+
+TEST_F(Excel, ADailyRunGivesEachListTheNextFreeNumber)
+{
+    service.serve("/k2010a/own.asp",
+                  "\"ABC.AS\",20260615,4:00pm,12.5,1234.567,1.005,12.75,1234567,AEX,\"Abc\"\r\n");
+    files::create(folder + "QUOTES20260615-2.XLS", "taken");
+    addList(services(), "A", target, {"ABC.AS"});
+    addList(services(), "B", target, numberedCodes(400));
+    addList(services(), "C", target, {});
+    download(open("menudownloadnow", "Autodownload"));
+
+    EXPECT_THAT(rowsOf(first), ElementsAre("ABC.AS|Abc|20260615|12.50|1,234.57|1.01|12.75|1,234,567"));
+    EXPECT_EQ(files::read(folder + "QUOTES20260615-2.XLS"), "taken");
+    EXPECT_THAT(rowsOf(folder + "quotes20260615-3.xls"), SizeIs(400));
+    EXPECT_THAT(rowsOf(folder + "quotes20260615-4.xls"), IsEmpty());
+    EXPECT_EQ(files::read(folder + "quotes20260615-4.xls"), files::read(builtFile("excel.tvl")));
+    EXPECT_THAT(filesIn(folder), SizeIs(4));
+}
+
+TEST_F(Excel, EachHistoryGetsAWorkbookInTheRegionalFormat)
+{
+    QLocale::setDefault(QLocale("nl_NL"));
+    ExportRun &run = begin(RunKind::Historical);
+    EXPECT_TRUE(await(run.writeHistory({"NONE", "No days", {}})));
+    EXPECT_THAT(filesIn(folder), IsEmpty());
+
+    files::create(folder + "history-1.xls", "made meanwhile");
+    const HistoryDay odd{QDate(1999, 12, 31), "12,5", "N/A", "1,234.5", "-.001", "1234566.5"};
+    const HistoryDay plain{QDate(2000, 1, 3), "1", "2000", "-3", ".4", "0"};
+    EXPECT_TRUE(await(run.writeHistory({"A.PA", "Société", {odd, plain}})));
+    EXPECT_TRUE(await(run.writeHistory({"B.HK", "中電 €", {plain}})));
+    EXPECT_THAT(await(run.endList(ListEnd::Completed)), IsEmpty());
+
+    EXPECT_THAT(filesIn(folder), ElementsAre("history-1.xls", "history-2.xls", "history-3.xls"));
+    EXPECT_THAT(rowsOf(folder + "history-2.xls"),
+                ElementsAre("A.PA|Société|19991231|12,50|0,00|1,23|0,00|1.234.567",
+                            "A.PA|Société|20000103|1,00|2.000,00|-3,00|0,40|0"));
+    EXPECT_THAT(rowsOf(folder + "history-3.xls"),
+                ElementsAre("B.HK|中電 €|20000103|1,00|2.000,00|-3,00|0,40|0"));
+}
+
+TEST_F(Excel, RowsBeyondAFullSheetGoToTheNextWorkbook)
+{
+    const QList<Quote> quotes = quotesOf(numberedCodes(65'537));
+    ExportRun &daily = begin(RunKind::Manual);
+    EXPECT_THAT(await(daily.writeQuotes(quotes, 0)), IsEmpty());
+    EXPECT_THAT(await(daily.endList(ListEnd::Completed)), IsEmpty());
+
+    EXPECT_GT(QFileInfo(first).size(), 8'000'000);
+    const QStringList rows = rowsOf(first);
+    ASSERT_THAT(rows, SizeIs(65'536));
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        ASSERT_EQ(rows[row],
+                  QString("S%1|Name of S%1|20260615|1.00|2.00|3.00|4.00|%L2").arg(row + 1).arg(row));
+    EXPECT_THAT(rowsOf(folder + "quotes20260615-2.xls"), ElementsAre(Has(u"S65537|")));
+
+    History history{.symbol = "OLD"};
+    for (const Quote &quote : quotes)
+        history.days += HistoryDay::of(quote);
+    EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory(history)));
+    EXPECT_THAT(rowsOf(folder + "history-1.xls"), SizeIs(65'536));
+    EXPECT_THAT(rowsOf(folder + "history-2.xls"), ElementsAre("OLD||20260615|1.00|2.00|3.00|4.00|65,536"));
+}
+
+TEST_F(Excel, AWorkbookInUseIsAskedForOrReportedAndStaysValid)
+{
+    // Leaves the list with one row that is not saved yet.
+    const auto writeThree = [this](RunKind kind) -> ExportRun & {
+        files::remove(first);
+        ExportRun &run = begin(kind);
+        await(run.writeQuotes(quotesOf({"A", "B"}), 2));
+        await(run.writeQuotes(quotesOf({"C"}), 3));
+        return run;
+    };
+
+    ExportRun &retried = writeThree(RunKind::Manual);
+    std::optional<files::File> inUse = files::File::openForUpdate(first);
+    prompts.willPress({Button::Retry});
+    prompts.whileShown = [&inUse](const auto &) { inUse.reset(); };
+    EXPECT_THAT(await(retried.endList(ListEnd::Stopped)), IsEmpty());
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("Please close file " + first + " in Excel"));
+    EXPECT_THAT(rowsOf(first), SizeIs(3));
+
+    prompts.whileShown = {};
+    for (const RunKind kind : {RunKind::Manual, RunKind::Scheduled}) {
+        ExportRun &run = writeThree(kind);
+        inUse = files::File::openForUpdate(first);
+        EXPECT_THAT(await(run.endList(ListEnd::Completed)), testing::Contains("C"));
+        EXPECT_THAT(prompts.takeTexts(), SizeIs(kind == RunKind::Manual ? 1 : 0));
+        EXPECT_EQ(run.stopToken().stop_requested(), kind == RunKind::Manual);
+        EXPECT_THAT(run.messages(), ElementsAre(Has(first)));
+        EXPECT_THAT(rowsOf(first), SizeIs(2));
+    }
+}
+
+TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
+{
+    for (int number = 1; number <= 5000; ++number)
+        files::append(folder + QString("history-%1.xls").arg(number), "x");
+    EXPECT_FALSE(await(begin(RunKind::Historical).writeHistory({"A", "A", {{.date = QDate(2026, 1, 2)}}})));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"All 5000 names")));
+    EXPECT_EQ(files::read(folder + "history-5000.xls"), "x");
+
+    files::remove(services().folder.file("excel.tvl"));
+    EXPECT_THAT(await(begin(RunKind::Manual).writeQuotes(quotesOf({"A"}), 1)), ElementsAre("A"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"excel.tvl")));
+    EXPECT_THAT(filesIn(folder), SizeIs(5000));
+}
+
+} // namespace tarvello::test
