@@ -1,4 +1,5 @@
 #include "core/product.h"
+#include "shell/browser/webbrowser.h"
 #include "shell/browser/webview.h"
 #include "shell/windows/program.h"
 #include "ui/dialogprompts.h"
@@ -25,6 +26,9 @@ int main(int, char *argv[])
         Program::start(paths::ProgramFolder(QApplication::applicationDirPath()), clock, prompts);
     if (!program)
         return EXIT_FAILURE;
+    BuiltInBrowser browser;
+    QObject::connect(&program->symbolWindows(), &SymbolWindows::pageRequested, &browser,
+                     &BuiltInBrowser::showPage);
     QObject::connect(
         &program->mainWindow(), &MainWindow::closed, &application, [] { QApplication::exit(); },
         Qt::QueuedConnection);

@@ -57,4 +57,11 @@ QList<int> Grid::selectedRows() const
     return result;
 }
 
+void Grid::goToRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
 } // namespace tarvello

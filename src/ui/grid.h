@@ -24,6 +24,9 @@ public:
     /// From top to bottom.
     QList<int> selectedRows() const;
 
+    /// Selects this row alone, if there is one, and scrolls it into view.
+    void goToRow(int row);
+
 private:
     GridModel *m_model;
 };

@@ -1,5 +1,6 @@
 #include "ui/workspace.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
 
 namespace tarvello {
@@ -18,6 +19,11 @@ void Workspace::open(ChildWindow *window, Placement placement, Frame frame)
                              : Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     QMdiSubWindow *subWindow = addSubWindow(window, Qt::SubWindow | flags);
     subWindow->setWindowIcon(window->windowIcon());
+    // A window without a close box has no key that closes it either.
+    if (frame == Frame::Bare) {
+        for (QAction *action : subWindow->actions())
+            action->setShortcuts(QList<QKeySequence>());
+    }
     subWindow->resize(subWindow->sizeHint());
     constexpr int topMargin = 7;
     if (placement == Placement::TopCentre)

@@ -14,6 +14,7 @@ protected:
 
     Services &services() override { return program().services(); }
     MainWindow &mainWindow() { return program().mainWindow(); }
+    SymbolWindows &symbolWindows() { return program().symbolWindows(); }
 
     /// Chooses a menu entry and returns the window that it opens.
     QWidget &open(const QString &actionName, const QString &windowName);

@@ -30,8 +30,9 @@ double noise(quint64 seed, qint64 step)
 QString marketOf(const QString &code)
 {
     static const QHash<QString, QString> bySuffix = {
-        {"AS", "Amsterdam"}, {"AX", "ASX"},  {"BR", "Brussels"}, {"L", "London"},     {"MI", "Milan"},
-        {"NZ", "NZSE"},      {"OL", "Oslo"}, {"SI", "SES"},      {"ST", "Stockholm"},
+        {"AS", "Amsterdam"}, {"AX", "ASX"},    {"BR", "Brussels"}, {"L", "London"},
+        {"MI", "Milan"},     {"NZ", "NZSE"},   {"OL", "Oslo"},     {"SI", "SES"},
+        {"ST", "Stockholm"}, {"LS", "Lisbon"}, {"PA", "Paris"},
     };
     return code.contains(u'.') ? bySuffix.value(code.section(u'.', -1), code.section(u'.', -1))
                                : QString("NYSE");

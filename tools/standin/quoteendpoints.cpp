@@ -1,6 +1,7 @@
 #include "standin/quoteendpoints.h"
 
 #include "platform/codepage.h"
+#include "standin/searchendpoints.h"
 #include "standin/standinservice.h"
 
 namespace tarvello::standin {
@@ -38,6 +39,8 @@ QByteArray quoteLine(const MadeUpMarket &market, const QString &code, Server ser
 
 Reply quotes(const MadeUpMarket &market, const Request &request, Server server)
 {
+    if (request.value("f") == u"snx")
+        return namesAndExchanges(market, request.symbols());
     Reply reply;
     for (const QString &code : request.symbols())
         reply.body += quoteLine(market, code, server) + crlf;

@@ -1,6 +1,7 @@
 #include "standin/standinservice.h"
 
 #include "standin/quoteendpoints.h"
+#include "standin/searchendpoints.h"
 #include "standin/updateendpoints.h"
 
 #include <QHttpServerRequest>
@@ -50,6 +51,7 @@ Reply Reply::page(const QByteArray &content, int status)
 StandInService::StandInService(const Clock &clock) : m_market(clock)
 {
     addQuoteEndpoints(*this);
+    addSearchEndpoints(*this);
     addUpdateEndpoints(*this);
 }
 

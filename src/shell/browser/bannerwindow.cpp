@@ -24,11 +24,8 @@ BannerWindow *BannerWindow::open(Workspace &workspace, const Hosts &hosts)
     auto *window = new BannerWindow(workspace, hosts);
     workspace.open(window, Workspace::Placement::TopLeft, Workspace::Frame::Bare);
 
-    // Without its system menu the frame has no shortcut that would close it.
     auto *frame = static_cast<QMdiSubWindow *>(window->parentWidget());
     frame->setWindowFlags(frame->windowFlags() | Qt::WindowStaysOnTopHint);
-    for (QAction *action : frame->actions())
-        action->setShortcuts(QList<QKeySequence>());
     frame->show();
 
     workspace.viewport()->installEventFilter(window);

@@ -15,10 +15,7 @@ public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        return url.scheme() == u"http" || url.scheme() == u"https";
-    }
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return isWebAddress(url); }
 };
 
 } // namespace
@@ -29,6 +26,11 @@ void prepareWebEngine()
     // The engine's sandbox refuses to start for the superuser.
     if (processes::isSuperuser())
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == u"http" || url.scheme() == u"https";
 }
 
 WebView::WebView()

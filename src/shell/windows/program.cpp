@@ -3,6 +3,7 @@
 #include "core/product.h"
 #include "metastock/securitywriter.h"
 #include "shell/windows/databaseexport.h"
+#include "shell/windows/symbolcommands.h"
 
 namespace tarvello {
 
@@ -32,6 +33,7 @@ Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &cl
 {
     SecurityWriter::addTo(m_writers, m_metaStock);
     addDatabaseExport(m_writers, m_services);
+    bindSymbolCommands(m_symbolWindows, m_mainWindow, m_startup);
 }
 
 } // namespace tarvello

@@ -6,6 +6,7 @@
 #include "shell/windows/commands.h"
 #include "shell/windows/mainwindow.h"
 #include "shell/windows/startup.h"
+#include "symbols/windows/symbolwindows.h"
 #include "writers/writercatalog.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
 
     Services &services() { return m_services; }
     MainWindow &mainWindow() { return m_mainWindow; }
+    SymbolWindows &symbolWindows() { return m_symbolWindows; }
 
 private:
     Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts);
@@ -32,6 +34,7 @@ private:
     MetaStockServices m_metaStock{m_services};
     WriterCatalog m_writers;
     MainWindow m_mainWindow;
+    SymbolWindows m_symbolWindows{m_services, m_mainWindow.workspace()};
     Commands m_commands;
     Startup m_startup;
 };

@@ -1,0 +1,95 @@
+#include "quotes/symbolquery.h"
+
+namespace tarvello {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString columnPart(int position)
+{
+    return QString("&h=%1&f=snx&e=.csv").arg(position);
+}
+
+Host csvHostOf(const QString &region)
+{
+    if (region == u"AU")
+        return Host::CsvAu;
+    return region == u"SG" ? Host::CsvSg : Host::CsvMain;
+}
+
+Address componentList(const QString &index, int position)
+{
+    constexpr int pageSize = 50;
+    if (index.toUpper() == u"^OMX")
+        return {Host::Update, "/update/omx.txt"};
+    const QString list = "/d/quotes?s=@" + percentEncoded(index);
+    if (index == u"^STI")
+        return {Host::CsvSg, list + columnPart(position)};
+    return {Host::CsvUk, list + QString("&c=%1&f=snx").arg(position / pageSize)};
+}
+
+} // namespace
+
+SymbolQuery::SymbolQuery(HttpClient &http, const Settings &settings, std::stop_token stop)
+    : m_http(http)
+    , m_settings(settings)
+    , m_stop(std::move(stop))
+{}
+
+Task<SearchAnswer> SymbolQuery::describe(QStringList codes, bool areFutures)
+{
+    QString path = "/d/quotes.csv?s=";
+    for (const QString &code : std::as_const(codes)) {
+        if (!code.isEmpty())
+            path += percentEncoded(code) + u'+';
+    }
+    const Host host = areFutures ? Host::CsvMain : csvHostOf(m_settings.quoteRegion);
+    return ask({host, path + columnPart(0)}, IndexLines::Keep, codes.value(0));
+}
+
+Task<SearchAnswer> SymbolQuery::components(QString index, int position)
+{
+    const QString stem = percentEncoded(QString(index).remove(u'^').trimmed().toLower());
+    const QByteArray file = (co_await fetchUrl({Host::Update, "/update/" + stem + ".csv"})).body;
+    if (file.isEmpty() || file.startsWith('<') || file.contains("<HTML>"))
+        co_return co_await ask(componentList(index, position), IndexLines::Drop);
+    co_return SearchAnswer{.entries = parseSymbolLines(file, IndexLines::Drop)};
+}
+
+Task<SearchAnswer> SymbolQuery::marketFile(QString market)
+{
+    return ask({Host::Update, "/update/market/" + percentEncoded(market) + ".txt"}, IndexLines::Drop);
+}
+
+Task<SearchAnswer> SymbolQuery::searchByName(QString text, QString suffix)
+{
+    return ask({Host::QuoteServer, "/k2010a/namesearch.asp?s=" + percentEncoded(text) + "&m=" + suffix},
+               IndexLines::Keep);
+}
+
+Task<SearchAnswer> SymbolQuery::searchByCode(QString code)
+{
+    return ask({Host::QuoteServer, "/k2010a/symbolsearch.asp?s=" + percentEncoded(code)}, IndexLines::Keep);
+}
+
+Task<HttpAnswer> SymbolQuery::fetchUrl(Address address)
+{
+    constexpr int mostAttempts = 6;
+    HttpAnswer answer;
+    int attempts = 0;
+    do
+        answer = co_await m_http.get({.address = address, .timeout = 30s}, m_stop);
+    while (answer.transportFailed() && ++attempts < mostAttempts);
+    co_return answer;
+}
+
+Task<SearchAnswer> SymbolQuery::ask(Address address, IndexLines indexLines, QString defaultCode)
+{
+    const HttpAnswer answer = co_await fetchUrl(address);
+    if (answer.outcome == HttpAnswer::Outcome::NoHost)
+        co_return SearchAnswer{.missingHost = answer.description};
+    co_return SearchAnswer{.entries = parseSymbolLines(answer.body, indexLines, defaultCode)};
+}
+
+} // namespace tarvello

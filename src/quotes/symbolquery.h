@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/settings.h"
+#include "platform/httpclient.h"
+#include "quotes/searchparser.h"
+
+namespace tarvello {
+
+/// The questions about symbols that are answered in lines of code, name and exchange.
+class SymbolQuery
+{
+public:
+    SymbolQuery(HttpClient &http, const Settings &settings, std::stop_token stop);
+
+    /// The names and markets of these codes. Only the main host knows futures.
+    Task<SearchAnswer> describe(QStringList codes, bool areFutures);
+
+    /// From the maker's file for the index, or else from the public list's page that holds `position`.
+    Task<SearchAnswer> components(QString index, int position);
+
+    Task<SearchAnswer> marketFile(QString market);
+
+    /// On the maker's quote server. `suffix` names the exchange.
+    Task<SearchAnswer> searchByName(QString text, QString suffix);
+    Task<SearchAnswer> searchByCode(QString code);
+
+    /// Makes up to six attempts.
+    Task<HttpAnswer> fetchUrl(Address address);
+
+private:
+    Task<SearchAnswer> ask(Address address, IndexLines indexLines, QString defaultCode = {});
+
+    HttpClient &m_http;
+    const Settings &m_settings;
+    std::stop_token m_stop;
+};
+
+} // namespace tarvello
