@@ -106,9 +106,9 @@ FoundSymbol entryOf(const QStringList &fields)
     const QString code = cleanField(fields[0]);
     const QString name = cleanField(fields[1]);
     if (fields[0] != uR"("EQUITY")" && fields.value(2) != uR"("N/A")")
-        return {code, name.isEmpty() ? code : name, marketOf(fields[0], fields.value(2))};
+        return {code, name.isEmpty() ? code : name, marketOf(fields[0], fields.value(2)), {}};
     // The service knows no exchange for a currency pair.
-    return isForex(code) ? FoundSymbol{code, name, "Currency"} : FoundSymbol();
+    return isForex(code) ? FoundSymbol{code, name, "Currency", {}} : FoundSymbol();
 }
 
 } // namespace

@@ -14,9 +14,9 @@ Address lookupPage(const SearchRequest &request)
     };
     const QString letter = request.category.left(1);
     const bool usOnly = request.usOnly && letter != u"F" && letter != u"C";
-    return {Host::Lookup, "/lookup" + categories.value(letter) + (usOnly ? "&m=US&s=" : "&m=ALL&s=")
-                              + percentEncoded(request.text)
-                              + "&b=" + QString::number(std::max(request.position, 1) - 1)};
+    return {Host::Lookup,
+            "/lookup" + categories.value(letter) + (usOnly ? QString("&m=US&s=") : QString("&m=ALL&s="))
+                + percentEncoded(request.text) + "&b=" + QString::number(std::max(request.position, 1) - 1)};
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/browser/bannerwindow.h"
+#include "shell/browser/webbrowser.h"
 #include "shell/browser/webview.h"
 #include "support/programtest.h"
 
@@ -18,6 +19,21 @@ TEST_F(BrowserTest, TheBannerCoversTheWorkspaceUntilTheProgramEnds)
     mainWindow().resize(900, 600);
     waitUntil([&] { return banner->size() == workspace.viewport()->size() && banner->width() <= 900; });
     exitProgram();
+}
+
+TEST_F(BrowserTest, OneWindowShowsEachPageInTurnAndNothingButWebPages)
+{
+    BuiltInBrowser browser;
+    QObject::connect(&symbolWindows(), &SymbolWindows::pageRequested, &browser, &BuiltInBrowser::showPage);
+    symbolWindows().showInfoPage(InfoPage::Profile, "acme");
+    QWidget &window = waitForWindow("frmBrowser");
+    EXPECT_EQ(window.windowTitle(), "Working...");
+    waitUntil([&window] { return window.windowTitle().startsWith(u"Profile: Acme"); });
+
+    browser.showPage(QUrl::fromLocalFile(installation.folder().deploymentFile()));
+    EXPECT_EQ(child<WebView>(window, "brwWebBrowser").url().scheme(), "http");
+    symbolWindows().showInfoPage(InfoPage::News, "tulp.as");
+    waitUntil([&window] { return window.windowTitle().startsWith(u"News: Tulp"); });
 }
 
 } // namespace tarvello::test

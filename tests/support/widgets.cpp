@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +55,39 @@ QStringList gridRows(const QWidget &window, const QString &objectName)
     for (const GridRow &row : child<Grid>(window, objectName).rows())
         rows += row.cells.join(u'|');
     return rows;
+}
+
+void clickRow(const QWidget &window, const QString &objectName, int row, Qt::KeyboardModifiers modifiers)
+{
+    auto &grid = child<Grid>(window, objectName);
+    const QModelIndex index = grid.table().index(row, 0);
+    if (!index.isValid())
+        throw std::runtime_error(objectName.toStdString() + " has no such row");
+    grid.scrollTo(index);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, grid.visualRect(index).center());
+}
+
+void chooseEntry(const QWidget &window, const QString &objectName, const QString &text)
+{
+    auto &box = child<QComboBox>(window, objectName);
+    const int entry = box.findText(text);
+    if (entry < 0 || !box.isVisible() || !box.isEnabled())
+        throw std::runtime_error(text.toStdString() + " cannot be chosen");
+    box.setCurrentIndex(entry);
+    emit box.activated(entry);
+}
+
+void typeInto(const QWidget &window, const QString &objectName, const QString &text)
+{
+    auto &box = child<QLineEdit>(window, objectName);
+    box.clear();
+    QTest::keyClicks(&box, text);
+}
+
+QStringList enabledAmong(const QWidget &window, QStringList objectNames)
+{
+    objectNames.removeIf([&window](const QString &name) { return !child(window, name).isEnabled(); });
+    return objectNames;
 }
 
 QWidget *shownWindow(const QString &objectName)

@@ -31,6 +31,19 @@ QString textOf(const QWidget &window, const QString &objectName);
 /// A grid's rows from top to bottom, the cells of each joined by "|".
 QStringList gridRows(const QWidget &window, const QString &objectName);
 
+/// Clicks a grid's row with the mouse.
+void clickRow(const QWidget &window, const QString &objectName, int row,
+              Qt::KeyboardModifiers modifiers = {});
+
+/// Chooses the entry of a drop-down list that has this text.
+void chooseEntry(const QWidget &window, const QString &objectName, const QString &text);
+
+/// Replaces the text of a text box by typing.
+void typeInto(const QWidget &window, const QString &objectName, const QString &text);
+
+/// Those of the controls that are enabled.
+QStringList enabledAmong(const QWidget &window, QStringList objectNames);
+
 /// A visible window, top-level or child; null when there is none.
 QWidget *shownWindow(const QString &objectName);
 

@@ -1,0 +1,182 @@
+#include "symbols/foldertest.h"
+#include "symbolstest.h"
+
+#include <QTest>
+
+namespace tarvello::test {
+
+class ListEditorTest : public SymbolsTest
+{
+protected:
+    /// "extension|open interest|folder|what is enabled"
+    static QString optionsOf(const QWidget &editor)
+    {
+        return QStringList{textOf(editor, "cboExtension"), textOf(editor, "cboOI"),
+                           textOf(editor, "txtFolder"),
+                           enabledAmong(editor, {"cboExtension", "cboOI", "isButton1"}).join(u' ')}
+            .join(u'|');
+    }
+};
+
+TEST_F(ListEditorTest, AStoredListOpensUnderTheRulesOfItsFormat)
+{
+    const std::pair<ExportTarget, QString> cases[] = {
+        {{ExportFormat::Amibroker, "/a/", ".TXT", true}, "|||"},
+        {{ExportFormat::MetastockEod, "/a", ".TXT", true}, "|No|/a|isButton1"},
+        {{ExportFormat::PrnPerSymbol, "/a/", ".TXT", true}, ".TXT|No|/a/|cboExtension isButton1"},
+        {{ExportFormat::Ascii, "/a/", ".XYZ"}, ".ASC|No|/a/|cboExtension isButton1"},
+        {{ExportFormat::PrnAllSymbols, "/a/", {}, true}, ".PRN|Yes|/a/|cboExtension cboOI isButton1"},
+        {{ExportFormat::Vikingen, "/a/", {}}, "||/a/|isButton1"},
+        {{ExportFormat::Database, "/a/", ".TXT"}, "||/a/|"},
+    };
+    for (const auto &[target, expected] : cases) {
+        const int id = addList(services(), "List", target, {}).id;
+        QWidget &editor = edit();
+        EXPECT_EQ(optionsOf(editor), expected);
+        click(editor, "cmdCancel");
+        services().lists.deleteList(id);
+    }
+}
+
+TEST_F(ListEditorTest, ChoosingAFormatResetsTheFolderButOnlyAnotherOneTheExtension)
+{
+    addAsciiList("List");
+    QWidget &editor = edit();
+    chooseEntry(editor, "cboExtension", ".CSV");
+    prompts.willChoose("/elsewhere");
+    click(editor, "isButton1");
+    settle();
+
+    chooseEntry(editor, "cboExport", "ASCII (one file per symbol)");
+    EXPECT_EQ(optionsOf(editor), ".CSV|No|" + folder + "|cboExtension isButton1");
+    chooseEntry(editor, "cboExport", "PRN (One file with all symbols)");
+    EXPECT_EQ(optionsOf(editor), ".PRN|No|" + folder + "|cboExtension cboOI isButton1");
+}
+
+TEST_F(ListEditorTest, ANewListIsSavedOnlyWhenItIsComplete)
+{
+    click(startPage(), "btnAdd");
+    QWidget &editor = waitForWindow("marketform");
+    click(editor, "cmdFinish");
+    typeInto(editor, "txtListname", "Mine");
+    click(editor, "cmdFinish");
+    chooseEntry(editor, "cboExport", "Excel XLS");
+    click(editor, "cmdFinish");
+    for (const QString &choice : QStringList{folder + "missing", "/proc", folder}) {
+        EXPECT_THAT(column("SELECT ListID FROM Lists"), IsEmpty());
+        prompts.willChoose(choice);
+        click(editor, "isButton1");
+        click(editor, "cmdFinish");
+    }
+
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre("Choose a Name", "Choose an export format", "Choose a folder",
+                            "The export folder does not exist", "You have no rights for the export folder"));
+    EXPECT_THAT(gridRows(startPage(), "ListView1"), ElementsAre("Mine|Excel XLS|" + folder));
+    EXPECT_EQ(files::read(folder + "test.txt"), "test\r\n");
+    EXPECT_FALSE(shownWindow("marketform") || shownWindow("frmWait"));
+}
+
+TEST_F(ListEditorTest, TheFolderTestLeavesTheQuotesOfTheSymbolTestAlone)
+{
+    files::create(folder + "TEST.TXT", "quotes");
+    EXPECT_EQ(testFolder(folder), FolderState::Usable);
+    EXPECT_THAT(filesIn(folder), ElementsAre("TEST.TXT"));
+    EXPECT_EQ(files::read(folder + "TEST.TXT"), "quotes");
+}
+
+TEST_F(ListEditorTest, AFailedSaveChangesNothingAndKeepsTheEditorOpen)
+{
+    const SymbolList list = addAsciiList("List", {"A", "B"});
+    QWidget &editor = edit();
+    clickRow(editor, "ListView1", 0);
+    click(editor, "isButton5");
+    refuseMember("B");
+
+    click(editor, "cmdFinish");
+    prompts.willPress({Button::Yes});
+    editor.parentWidget()->close();
+
+    const auto failure = Has(u"in procedure saveAll of Form marketform");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(failure, "Do you want to save the list", failure));
+    EXPECT_THAT(cellsOf(waitForWindow("marketform"), 1), ElementsAre("B"));
+    EXPECT_THAT(membersOf(list), ElementsAre("A", "B"));
+}
+
+TEST_F(ListEditorTest, TheCloseBoxAsksWhetherToSave)
+{
+    const SymbolList list = addAsciiList("List", {"A"});
+    for (const Button answer : {Button::No, Button::Yes}) {
+        QWidget &editor = edit();
+        prompts.willPress({Button::Ok, answer});
+        click(editor, "isButton6");
+        editor.parentWidget()->close();
+
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre("All symbols will be deleted from this list",
+                                                     "Do you want to save the list"));
+        EXPECT_FALSE(shownWindow("marketform"));
+        EXPECT_EQ(membersOf(list).isEmpty(), answer == Button::Yes);
+    }
+}
+
+TEST_F(ListEditorTest, MoveTakesOutOnlyTheRowsThatArrived)
+{
+    addAsciiList("From", {"A", "B", "C"});
+    const SymbolList target = addAsciiList("To");
+    QWidget &editor = edit();
+    refuseMember("B");
+
+    // The first click is made with Shift, whose release must bring the buttons to life.
+    QWidget &grid = child(editor, "ListView1");
+    QTest::keyPress(&grid, Qt::Key_Shift);
+    clickRow(editor, "ListView1", 0, Qt::ShiftModifier);
+    QTest::keyRelease(&grid, Qt::Key_Shift);
+    willChooseList();
+    click(editor, "isButton3");
+    EXPECT_THAT(membersOf(target), ElementsAre("A"));
+
+    QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+    willChooseList();
+    click(editor, "isButton4");
+    EXPECT_THAT(membersOf(target), ElementsAre("A", "C"));
+    EXPECT_THAT(cellsOf(editor, 1), ElementsAre("B"));
+    EXPECT_EQ(textOf(editor, "lblsymbollist"), "1");
+}
+
+TEST_F(ListEditorTest, ThePickerAddsEachSymbolOnce)
+{
+    const SymbolList list = addAsciiList("List", {"A"});
+    addAsciiList("Other", {"B", "C.L"});
+    QWidget &editor = edit();
+    click(editor, "isButton2");
+    QWidget &picker = waitForWindow("frmMarkets");
+    chooseEntry(picker, "Combobox1", "NYSE New York");
+    QTest::keyClick(&child(picker, "ListView1"), Qt::Key_A, Qt::ControlModifier);
+    click(picker, "cmdFinish");
+    settle();
+
+    EXPECT_THAT(gridRows(editor, "ListView1"), ElementsAre(Has(u"NYSE|A|"), Has(u"NYSE|B|B ")));
+    EXPECT_THAT(membersOf(list), ElementsAre("A"));
+    click(editor, "cmdFinish");
+    EXPECT_THAT(membersOf(list), ElementsAre("A", "B"));
+}
+
+TEST_F(ListEditorTest, SymbolsAddedElsewhereAppearAndUnsavedChangesStay)
+{
+    addAsciiList("List", {"A", "B"});
+    addAsciiList("Other", {"C.L"});
+    QWidget &editor = edit();
+    clickRow(editor, "ListView1", 0);
+    click(editor, "isButton5");
+
+    QWidget &view = open("mnuViewDataBase", "frmMarkets1");
+    chooseEntry(view, "Combobox1", "London");
+    clickRow(view, "ListView1", 0);
+    willChooseList();
+    click(view, "cmdAddAlltoList");
+
+    EXPECT_THAT(cellsOf(editor, 1), ElementsAre("B", "C.L"));
+    EXPECT_EQ(textOf(editor, "lblsymbollist"), "2");
+}
+
+} // namespace tarvello::test
