@@ -26,14 +26,16 @@ void Workspace::open(ChildWindow *window, Placement placement, Frame frame)
     }
     subWindow->resize(subWindow->sizeHint());
     constexpr int topMargin = 7;
-    if (placement == Placement::TopCentre)
-        subWindow->move(std::max(0, (viewport()->width() - subWindow->width()) / 2), topMargin);
-    else
-        subWindow->move(0, 0);
+    subWindow->move(0, placement == Placement::TopCentre ? topMargin : 0);
+    if (placement == Placement::TopCentre) {
+        centre(subWindow);
+        m_centred += window;
+    }
 
     m_windows += window;
     connect(window, &ChildWindow::closed, this, [this, window, subWindow] {
         m_windows.removeOne(window);
+        m_centred.removeOne(window);
         subWindow->hide();
         subWindow->deleteLater();
         emit windowsChanged();
@@ -60,6 +62,18 @@ Workspace::CloseResult Workspace::closeAll(const ChildWindow *spared)
             result = std::max(result, window->isClosing() ? CloseResult::Closing : CloseResult::Refused);
     }
     return result;
+}
+
+void Workspace::resizeEvent(QResizeEvent *event)
+{
+    QMdiArea::resizeEvent(event);
+    for (ChildWindow *window : std::as_const(m_centred))
+        centre(window->parentWidget());
+}
+
+void Workspace::centre(QWidget *frame) const
+{
+    frame->move(std::max(0, (viewport()->width() - frame->width()) / 2), frame->y());
 }
 
 } // namespace tarvello

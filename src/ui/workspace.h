@@ -55,8 +55,14 @@ public:
 signals:
     void windowsChanged();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void centre(QWidget *frame) const;
+
     QList<ChildWindow *> m_windows;
+    QList<ChildWindow *> m_centred; ///< these stay in the middle when the workspace changes size
 };
 
 } // namespace tarvello

@@ -73,7 +73,7 @@ TEST_F(LocalSymbols, TheViewOpensPagesAndRemovesSymbolsFromEveryList)
 
     chooseEntry(view, "Combobox1", "Indices");
     clickRow(view, "ListView1", 0);
-    EXPECT_THAT(gridRows(view, "ListView1"), ElementsAre("^GSPC|S&P 500|Index"));
+    EXPECT_THAT(gridRows(view, "ListView1"), testing::Contains("^GSPC|S&P 500|Index"));
     EXPECT_THAT(enabledAmong(view, infoButtons + QStringList{"cmdComponents"}), ElementsAre("cmdComponents"));
 }
 

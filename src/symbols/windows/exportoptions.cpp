@@ -42,6 +42,10 @@ ExportOptions::ExportOptions(Prompts &prompts, QString proposedFolder)
     , m_info(makeLabel("Label8"))
 {
     m_format->setMaxVisibleItems(m_format->count());
+    // It is not for typing, but it must be readable.
+    QPalette readable = m_folder->palette();
+    readable.setColor(QPalette::Text, readable.color(QPalette::Active, QPalette::Text));
+    m_folder->setPalette(readable);
     m_folder->setEnabled(false);
     m_info->setStyleSheet("color: #c00000");
     m_info->setAlignment(Qt::AlignTop);

@@ -7,6 +7,7 @@
 #include "ui/help.h"
 
 #include <QBoxLayout>
+#include <QShortcut>
 
 namespace tarvello {
 
@@ -26,6 +27,9 @@ IndicesView::IndicesView(Services &services, SymbolNavigator &navigator)
                             "Click to view compontents of an index.\n"
                             "Please not that the components are not available for all indices.",
                             SymbolNavigator::SearchWindow::Reuse);
+    auto *help = new HelpButton(services, helpContext, this, "cmdNews1");
+    help->setToolTip("Help");
+    findChild<QShortcut *>()->setEnabled(false); // this window has no F1
     auto *cancel = named<QPushButton>("cmdCancel", "&Cancel");
     auto *finish = named<QPushButton>("cmdFinish", "&Finished");
 
@@ -34,8 +38,7 @@ IndicesView::IndicesView(Services &services, SymbolNavigator &navigator)
     top->addWidget(components, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(
-        buttonRow({}, {new HelpButton(services, helpContext, this, "cmdNews1"), cancel, finish}));
+    layout->addLayout(buttonRow({}, {help, cancel, finish}));
 
     connect(grid, &Grid::doubleClicked, components, &ComponentsFrame::viewComponents);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);

@@ -131,10 +131,9 @@ void StartPage::openSearch()
         m_workspace.bringToFront(this);
         m_lists->setFocus();
     });
-    m_workspace.open(bar, Workspace::Placement::TopLeft, Workspace::Frame::Bare);
-    const QRect page = parentWidget()->geometry();
-    bar->parentWidget()->move(page.left() + (page.width() - bar->parentWidget()->width()) / 2,
-                              page.top() + page.height());
+    m_workspace.open(bar, Workspace::Placement::TopCentre, Workspace::Frame::Bare);
+    QWidget *frame = bar->parentWidget();
+    frame->move(frame->x(), parentWidget()->geometry().bottom() + 1);
     bar->setFocus();
 }
 
