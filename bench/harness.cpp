@@ -1,7 +1,6 @@
 #include "harness.h"
 
 #include "core/text.h"
-#include "standin/standinservice.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -99,11 +98,13 @@ void report(benchmark::State &state, const Measurement &job, const Measurement &
     limit(state, "peak_MiB", job.peakMiB, 150);
 }
 
-Workbench::Workbench()
+Workbench::Workbench(const std::function<void(standin::StandInService &)> &prepareService)
 {
     std::promise<quint16> listening;
-    m_serviceThread.reset(QThread::create([this, &listening] {
+    m_serviceThread.reset(QThread::create([&] {
         standin::StandInService service(m_clock);
+        if (prepareService)
+            prepareService(service);
         service.start();
         listening.set_value(service.port());
         QEventLoop().exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/windows/program.h"
+#include "standin/standinservice.h"
 #include "support/installation.h"
 #include "support/scriptedprompts.h"
 #include "support/widgets.h"
@@ -36,7 +37,8 @@ void report(benchmark::State &state, const Measurement &job, const Measurement &
 class Workbench
 {
 public:
-    Workbench();
+    /// `prepareService` runs on the service's thread, before it starts.
+    explicit Workbench(const std::function<void(standin::StandInService &)> &prepareService = {});
     ~Workbench();
 
     Services &services() { return m_program->services(); }

@@ -1,5 +1,6 @@
 #include "ui/statuspanels.h"
 
+#include <QBasicTimer>
 #include <QBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -17,7 +18,23 @@ public:
     QSize sizeHint() const override { return {0, fontMetrics().height() + 6}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    /// A run changes its texts hundreds of times a second, and painting each would slow it down.
+    void setTextAndPaintSoon(const QString &newText)
+    {
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+        setText(newText);
+        setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (!m_paintTimer.isActive())
+            m_paintTimer.start(40, this);
+    }
+
 protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        m_paintTimer.stop();
+        update();
+    }
+
     bool event(QEvent *event) override
     {
         if (event->type() != QEvent::ToolTip || text().isEmpty())
@@ -36,6 +53,9 @@ protected:
             fontMetrics().elidedText(text().replace(u'\n', " - "), Qt::ElideRight, area.width());
         painter.drawItemText(area, Qt::AlignVCenter, palette(), isEnabled(), line, QPalette::WindowText);
     }
+
+private:
+    QBasicTimer m_paintTimer;
 };
 
 } // namespace
@@ -62,7 +82,13 @@ StatusPanels::StatusPanels(const QString &objectName, int count)
 
 void StatusPanels::setText(int panel, const QString &text)
 {
-    m_panels.at(panel)->setText(text);
+    static_cast<Panel *>(m_panels.at(panel))->setTextAndPaintSoon(text);
+}
+
+bool StatusPanels::event(QEvent *event)
+{
+    // Every new text asks for a layout, at which QStatusBar would paint all panels again.
+    return event->type() == QEvent::LayoutRequest ? QWidget::event(event) : QStatusBar::event(event);
 }
 
 QString StatusPanels::text(int panel) const

@@ -27,6 +27,9 @@ public:
     /// The panel's share of the width; all start at 1.
     void setStretch(int panel, int stretch);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QList<QLabel *> m_panels;
 };

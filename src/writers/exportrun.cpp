@@ -16,15 +16,10 @@ bool kbfComesFirst(ExportFormat format, RunKind kind)
            || (format == ExportFormat::Database && kind == RunKind::Manual);
 }
 
-/// The programs that read the staging files take no price of 0.
-void replaceZeroPrices(QList<Quote> &quotes)
+bool putsAllSymbolsInOneFile(ExportFormat format)
 {
-    for (Quote &quote : quotes) {
-        for (double *price : {&quote.open, &quote.high, &quote.low}) {
-            if (*price == 0)
-                *price = quote.close;
-        }
-    }
+    return StagingWriter::serves(format) || format == ExportFormat::Vision2000
+           || format == ExportFormat::Vikingen;
 }
 
 QStringList symbolsOf(const QList<Quote> &quotes)
@@ -100,8 +95,9 @@ Task<QStringList> ExportRun::writeQuotes(QList<Quote> quotes, qsizetype dispatch
 {
     if (quotes.isEmpty())
         co_return QStringList();
+    // The programs that read the staging files take no price of 0.
     if (StagingWriter::serves(m_format))
-        replaceZeroPrices(quotes);
+        std::ranges::transform(quotes, quotes.begin(), withoutZeroPrices);
 
     QList<Output *> order;
     for (Output &output : m_outputs)
@@ -162,12 +158,18 @@ Task<QStringList> ExportRun::writeBatch(Output *output, QList<Quote> quotes, qsi
     co_return lost;
 }
 
-Task<bool> ExportRun::writeHistory(History history)
+Task<bool> ExportRun::writeHistory(History history, std::optional<HistoryDay> todaysQuote)
 {
+    History untilToday = history;
+    if (todaysQuote)
+        untilToday.days += *todaysQuote;
+
     bool reachedAll = true;
     for (Output &output : m_outputs) {
         co_await m_slice;
-        reachedAll &= co_await writeHistoryTo(&output, history);
+        const bool isOneFile = &output == &m_outputs.front() && putsAllSymbolsInOneFile(m_format);
+        if (const History &taken = isOneFile ? history : untilToday; !taken.days.isEmpty())
+            reachedAll &= co_await writeHistoryTo(&output, taken);
     }
     co_return reachedAll;
 }
@@ -180,7 +182,8 @@ Task<bool> ExportRun::writeHistoryTo(Output *output, History history)
         co_return false;
     }
 
-    m_services.log.writeLog("Writing to ", labels.inLog);
+    if (labels.logsHistory)
+        m_services.log.writeLog("Writing to ", labels.inLog);
     if (labels.announcesHistory)
         emit detailChanged("Writing quotes to " + labels.inStatus + "....");
     bool written = false;
@@ -193,7 +196,8 @@ Task<bool> ExportRun::writeHistoryTo(Output *output, History history)
         reportFailure(*output, history.symbol, Error::current());
     }
     emit detailChanged({});
-    m_services.log.writeLog("End writing to ", labels.inLog);
+    if (labels.logsHistory)
+        m_services.log.writeLog("End writing to ", labels.inLog);
     co_return written;
 }
 

@@ -22,14 +22,18 @@ public:
     std::stop_token stopToken() const { return m_stop.get_token(); }
     void abort() { m_stop.request_stop(); }
 
+    /// Appends to the files that an earlier run shared between its lists, where they still exist.
+    void continueFilesOf(const ExportRun &earlier) { m_files.continueFilesOf(earlier.m_files); }
+
     Task<> beginList(ExportTarget target);
 
     /// Writes a batch to its end, stop or not. `dispatchedCount` is for the status text.
     /// Returns the symbols that did not reach every writer.
     Task<QStringList> writeQuotes(QList<Quote> quotes, qsizetype dispatchedCount);
 
-    /// True when it reached every writer.
-    Task<bool> writeHistory(History history);
+    /// True when it reached every writer, or was empty. `todaysQuote` becomes its last day, except in the
+    /// formats that put all symbols in one file.
+    Task<bool> writeHistory(History history, std::optional<HistoryDay> todaysQuote = {});
 
     void renameSymbol(const NamedSymbol &symbol, const QString &newCode);
 

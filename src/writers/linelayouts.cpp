@@ -34,12 +34,17 @@ private:
 
 QByteArray join(QByteArrayView separator, std::initializer_list<QByteArrayView> fields)
 {
-    QByteArray line;
-    line.reserve(96);
+    // Sized first and then filled, which for the thousands of lines of a history is much quicker than
+    // appending.
+    qsizetype size = -separator.size();
+    for (const QByteArrayView field : fields)
+        size += separator.size() + field.size();
+    QByteArray line(size, Qt::Uninitialized);
+    char *end = line.data();
     for (const QByteArrayView &field : fields) {
         if (&field != fields.begin())
-            line += separator;
-        line += field;
+            end = std::ranges::copy(separator, end).out;
+        end = std::ranges::copy(field, end).out;
     }
     return line;
 }

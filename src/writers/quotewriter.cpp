@@ -24,6 +24,15 @@ QDate QuoteWriter::lastStoredDate(const NamedSymbol &)
     return {};
 }
 
+Quote withoutZeroPrices(Quote quote)
+{
+    for (double *price : {&quote.open, &quote.high, &quote.low}) {
+        if (*price == 0)
+            *price = quote.close;
+    }
+    return quote;
+}
+
 void logQuote(Log &log, const Quote &quote)
 {
     log.writeLog("Name: ", quote.name);

@@ -76,6 +76,9 @@ public:
     virtual QDate lastStoredDate(const NamedSymbol &symbol);
 };
 
+/// With the close in place of an open, high or low of 0.
+Quote withoutZeroPrices(Quote quote);
+
 /// Log what a writer is given, a value a line.
 void logQuote(Log &log, const Quote &quote);
 void logHistory(Log &log, const History &history);

@@ -1,5 +1,6 @@
 #include "writers/runfiles.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace tarvello {
@@ -12,6 +13,12 @@ FolderListing &RunFiles::listing(const QString &folder)
 QString &RunFiles::sharedFile(ExportFormat format, const QString &folder)
 {
     return m_sharedFiles[{format, paths::withSeparator(folder)}];
+}
+
+void RunFiles::continueFilesOf(const RunFiles &earlier)
+{
+    m_sharedFiles = earlier.m_sharedFiles;
+    std::erase_if(m_sharedFiles, [](const auto &entry) { return !files::fileExists(entry.second); });
 }
 
 } // namespace tarvello

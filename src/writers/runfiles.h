@@ -17,6 +17,9 @@ public:
     /// The path of the run's one file of this format in this folder; empty until a writer has made it.
     QString &sharedFile(ExportFormat format, const QString &folder);
 
+    /// Takes over the shared files of an earlier run that still exist.
+    void continueFilesOf(const RunFiles &earlier);
+
 private:
     std::map<QString, FolderListing> m_listings;
     std::map<std::pair<ExportFormat, QString>, QString> m_sharedFiles;

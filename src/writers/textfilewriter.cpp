@@ -49,8 +49,12 @@ Task<> TextFileWriter::writeHistory(History history)
     std::vector<DatedLine> days;
     days.reserve(history.days.size());
     for (const HistoryDay &day : std::as_const(history.days)) {
-        days.push_back({dateNumber(day.date), textLine(m_merge.layout, stem, day)});
-        log().writeLog(days.back().text);
+        DatedLine line{dateNumber(day.date), textLine(m_merge.layout, stem, day)};
+        // With two digits for the year, a day of a century ago would read back as one of these years'.
+        const bool readsBack = m_merge.layout == TextLayout::Ascii || m_merge.dateOf(line.text) == line.date;
+        log().writeLog(readsBack ? "" : "Too old for this format: ", line.text);
+        if (readsBack)
+            days.push_back(std::move(line));
     }
 
     rewrite(file, [&](const QByteArray &content) {

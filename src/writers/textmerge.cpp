@@ -7,10 +7,11 @@ namespace tarvello {
 
 namespace {
 
-bool isDisposable(QByteArrayView line)
+bool isDisposable(QByteArrayView line, TextLayout layout)
 {
     const bool blank = std::ranges::all_of(line, [](char c) { return uchar(c) <= ' '; });
-    return blank || line.startsWith('<') || line.startsWith("0,");
+    const bool isHeader = line.startsWith('<') && layout != TextLayout::AdvancedGet;
+    return blank || isHeader || line.startsWith("0,");
 }
 
 } // namespace
@@ -63,9 +64,11 @@ std::optional<QByteArray> TextMerge::withHistory(QByteArrayView content,
                                                  std::span<const DatedLine> days) const
 {
     using Entry = std::pair<int, QByteArrayView>;
+    const std::vector<QByteArrayView> lines = splitLines(content);
     std::vector<Entry> entries;
-    for (const QByteArrayView line : splitLines(content)) {
-        if (isDisposable(line))
+    entries.reserve(lines.size() + days.size());
+    for (const QByteArrayView line : lines) {
+        if (isDisposable(line, layout))
             continue;
         const int date = dateOf(line);
         if (date == 0)
@@ -78,7 +81,11 @@ std::optional<QByteArray> TextMerge::withHistory(QByteArrayView content,
     // Stable, so that the last line of each date is the one that came last.
     if (!std::ranges::is_sorted(entries, {}, &Entry::first))
         std::ranges::stable_sort(entries, {}, &Entry::first);
+    qsizetype size = 0;
+    for (const auto &[date, line] : entries)
+        size += line.size() + 2;
     QByteArray merged;
+    merged.reserve(size);
     for (size_t index = 0; index < entries.size(); ++index) {
         if (index + 1 == entries.size() || entries[index + 1].first != entries[index].first)
             merged.append(entries[index].second).append(crlf);

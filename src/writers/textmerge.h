@@ -39,6 +39,7 @@ struct TextMerge
 
     /// The content and the days as one sorted line a day, the new ones winning. Blank lines, headers and
     /// lines of the day "0" are dropped. No value when another line has no date, for that would be lost.
+    /// Advanced GET files have no header, so there one counts as such a line.
     std::optional<QByteArray> withHistory(QByteArrayView content, std::span<const DatedLine> days) const;
 };
 

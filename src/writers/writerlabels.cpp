@@ -31,7 +31,9 @@ WriterLabels WriterLabels::of(ExportFormat format)
     case ExportFormat::EasyCharts:
         break;
     }
-    return oneFile("PRN", ".prn");
+    WriterLabels staged = oneFile("PRN", ".prn");
+    staged.logsHistory = false;
+    return staged;
 }
 
 WriterLabels WriterLabels::ofKbf()

@@ -12,6 +12,7 @@ struct WriterLabels
     bool countsEachQuote = true;  ///< else the status shows how far the pass has come
     bool logsEndOfBatch = true;   ///< else a batch ends with its opening line again
     bool announcesHistory = true; ///< in the status bar
+    bool logsHistory = true;      ///< else the log tells only of the export at the end of the list
 
     static WriterLabels of(ExportFormat format);
     static WriterLabels ofKbf();

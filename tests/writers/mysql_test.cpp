@@ -5,6 +5,7 @@
 #include "writers/mysqlrows.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -160,6 +161,19 @@ TEST_F(MySql, AHistoryIsStoredWholeOrNotAtAll)
                 ElementsAre("PRN.AX|20260601|10000|20000|5000|11000|70",
                             "PRN.AX|20260602|10000|20000|5000|82000|70",
                             "PRN.AX|20260603|10000|20000|5000|33000|70"));
+}
+
+TEST_F(MySql, OverlappingHistoricalDownloadsLeaveEachDayOnce)
+{
+    addList(services(), "List", target, {"A.L"});
+    QWidget &window = open("menuhistory", "History");
+    willEnter(MariaDbServer::password);
+    for (const QDate first : {QDate(2026, 6, 12), QDate(2026, 6, 11)}) {
+        child<QDateEdit>(window, "startdatum").setDate(first);
+        download(window);
+    }
+    EXPECT_THAT(server.query("SELECT date FROM lq ORDER BY date"),
+                ElementsAre("20260611", "20260612", "20260615"));
 }
 
 TEST_F(MySql, AServerThatStopsInMidBatchLosesThatBatchAndIsTakenUpAgain)

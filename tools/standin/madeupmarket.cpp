@@ -85,6 +85,21 @@ Quote MadeUpMarket::quoteOf(const QString &code, QDate day)
             .volume = isPair ? 0 : 100 * std::floor(100 + 20000 * noise(seed, 4 * n + 3))};
 }
 
+QDate MadeUpMarket::firstDayOf(const QString &code)
+{
+    return QDate(1996, 1, 1).addDays(7 * qint64(seedOf(code.toUpper()) % 100));
+}
+
+Quote MadeUpMarket::asTraded(Quote quote)
+{
+    if (quote.symbol.startsWith(u"SPLT") && quote.date < QDate(2020, 1, 2)) {
+        for (double *price : {&quote.open, &quote.high, &quote.low, &quote.close})
+            *price *= 2;
+        quote.volume /= 2;
+    }
+    return quote;
+}
+
 QDate MadeUpMarket::lastTradingDay() const
 {
     const QDate today = m_clock.today();

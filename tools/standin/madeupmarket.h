@@ -25,6 +25,13 @@ public:
     static Listing listingOf(const QString &code);
     static Quote quoteOf(const QString &code, QDate day);
 
+    /// Where a symbol's history starts: a Monday in 1996 or 1997.
+    static QDate firstDayOf(const QString &code);
+
+    /// The quote before its adjustment for splits. Codes that begin with "SPLT" split in two on 2 January
+    /// 2020.
+    static Quote asTraded(Quote quote);
+
     /// Today, or the Friday before a weekend.
     QDate lastTradingDay() const;
 

@@ -1,5 +1,6 @@
 #include "standin/standinservice.h"
 
+#include "standin/historyendpoints.h"
 #include "standin/quoteendpoints.h"
 #include "standin/searchendpoints.h"
 #include "standin/updateendpoints.h"
@@ -52,6 +53,7 @@ StandInService::StandInService(const Clock &clock) : m_market(clock)
 {
     addQuoteEndpoints(*this);
     addSearchEndpoints(*this);
+    addHistoryEndpoints(*this);
     addUpdateEndpoints(*this);
 }
 

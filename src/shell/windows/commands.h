@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services.h"
+#include "shell/windows/historycommands.h"
 #include "writers/writercatalog.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ public:
     Commands(Services &services, const WriterCatalog &writers, MainWindow &mainWindow);
 
     CurrentQuotesWindow *showCurrentQuotes();
+    HistoryCommands &history() { return m_history; }
 
 private:
     void bindDownloads();
@@ -27,6 +29,7 @@ private:
     Services &m_services;
     const WriterCatalog &m_writers;
     MainWindow &m_mainWindow;
+    HistoryCommands m_history{m_services, m_writers, m_mainWindow, [this] { return showCurrentQuotes(); }};
 };
 
 } // namespace tarvello

@@ -3,18 +3,13 @@
 #include "core/runresults.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
-#include "ui/help.h"
-#include "ui/images.h"
 
 #include <QBoxLayout>
-#include <QGroupBox>
-#include <QLabel>
+#include <QPushButton>
 
 namespace tarvello {
 
 namespace {
-
-constexpr int helpContext = 180;
 
 QList<GridRow> rowsOf(const QStringList &codes)
 {
@@ -24,70 +19,38 @@ QList<GridRow> rowsOf(const QStringList &codes)
     return rows;
 }
 
-QGroupBox *section(const QString &objectName, QLabel *explanation, Grid *grid)
-{
-    // Room for the longest explanation in each, so that the lists start level.
-    explanation->setWordWrap(true);
-    explanation->setAlignment(Qt::AlignTop);
-    explanation->setMinimumHeight(explanation->fontMetrics().lineSpacing() * 7);
-    auto *frame = named<QGroupBox>(objectName);
-    auto *layout = new QVBoxLayout(frame);
-    layout->addWidget(explanation);
-    layout->addWidget(grid, 1);
-    return frame;
-}
-
 } // namespace
 
 CurrentReport::CurrentReport(Services &services, QWidget *parent)
-    : QDialog(parent)
+    : ReportDialog("reportform", "Current Download Report", Image::CurrentQuotes, parent)
     , m_services(services)
     , m_failed(new Grid("ListView1", {"Symbol"}))
     , m_notFound(new Grid("ListView2", {"Symbol"}))
     , m_changed(new Grid("ListView3", {"Old Symbol", "New Symbol"}))
     , m_rejected(new Grid("ListView4", {"Symbol"}))
 {
-    setObjectName("reportform");
-    setWindowTitle("Current Download Report");
-    setWindowIcon(iconOf(Image::CurrentQuotes));
-    resize(1080, 520);
-
-    const QList<QGroupBox *> frames = {
-        section("Frame1",
-                makeLabel("Label3", "These Symbols have not been downloaded.\n"
-                                    "Probably due to a bad connection with the server.\n"
-                                    "Try again later to download the quotes.\n"),
-                m_failed),
-        section("Frame2",
-                makeLabel("Label4", "These Symbols were not found.\n"
-                                    "The Symbols probably don't exist anymore.\n"
-                                    "Try again later or click on the remove Button.\n"),
-                m_notFound),
-        section("Frame3",
-                makeLabel("Label2", "These Symbols have changed.\nChanges have been made in the database.\n"),
-                m_changed),
-        section(
-            "Frame4",
-            makeLabel(
-                "Label1",
-                "The following Quotes were not updated due to lack of trade or since no volume was found"),
-            m_rejected),
+    const QList<Section> sections = {
+        {makeLabel("Label3", "These Symbols have not been downloaded.\n"
+                             "Probably due to a bad connection with the server.\n"
+                             "Try again later to download the quotes.\n"),
+         m_failed},
+        {makeLabel("Label4", "These Symbols were not found.\n"
+                             "The Symbols probably don't exist anymore.\n"
+                             "Try again later or click on the remove Button.\n"),
+         m_notFound},
+        {makeLabel("Label2", "These Symbols have changed.\nChanges have been made in the database.\n"),
+         m_changed},
+        {makeLabel("Label1",
+                   "The following Quotes were not updated due to lack of trade or since no volume was found"),
+         m_rejected},
     };
+    layOut(services, sections, 7);
     auto *remove = named<QPushButton>("Command1", "&Remove symbols from database");
     remove->setAutoDefault(false);
     m_notFound->parentWidget()->layout()->addWidget(remove);
-    auto *close = named<QPushButton>("isButton1", "&Close");
-    close->setDefault(true);
-
-    auto *sections = new QHBoxLayout;
-    for (QGroupBox *frame : frames)
-        sections->addWidget(frame, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(sections);
-    layout->addLayout(buttonRow({}, {new HelpButton(services, helpContext, this, "cmdhelp"), close}));
+    setTabOrder(m_notFound, remove);
 
     connect(remove, &QPushButton::clicked, this, &CurrentReport::removeNotFound);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     attempt(services.prompts, [this] { fill(); });
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/services.h"
-
-#include <QDialog>
+#include "shell/windows/reportdialog.h"
 
 namespace tarvello {
 
-class Grid;
-
 /// What the last manual download of current quotes could not deliver, and which tickers it changed.
-class CurrentReport : public QDialog
+class CurrentReport : public ReportDialog
 {
     Q_OBJECT
 

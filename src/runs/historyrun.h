@@ -1,0 +1,88 @@
+#pragma once
+
+#include "runs/historyoutcomes.h"
+#include "runs/historyperiod.h"
+#include "writers/exportrun.h"
+
+#include <QObject>
+
+namespace tarvello {
+
+/// One download of daily histories into the export targets, a symbol at a time. What it leaves in table
+/// history is true of the files: days count as downloaded only once they have been written.
+///
+/// Start it once, in one of the two ways. Each waits for any other exporting run first.
+class HistoryRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Result
+    {
+        bool missingAfterRetry = false;
+        bool downloadCurrent = false; ///< a writer needs a run of current quotes to follow
+        QStringList messages;
+    };
+
+    HistoryRun(Services &services, const WriterCatalog &writers, const std::stop_token &stop);
+
+    /// Downloads the lists, and then once more what failed or timed out.
+    Task<Result> download(QList<SymbolList> lists, HistoryOptions options);
+
+    /// Downloads what the last run left missing. If that run is given, its one-file exports are continued.
+    Task<Result> downloadMissing(const HistoryRun *lastRun);
+
+signals:
+    void phaseChanged(const QString &text);
+    void detailChanged(const QString &text);
+    void rangeStarted(QDate first, QDate last);
+    void progressChanged(int done, int total);
+    void listStarted(int listId);
+    void retryStarted();
+
+private:
+    /// The work on one symbol.
+    struct Order
+    {
+        NamedSymbol symbol;
+        HistoryOptions options;
+        std::optional<HistoryOutcome> missing; ///< what it is the retry of
+    };
+
+    using Outcomes = QList<RangeOutcome>;
+
+    Task<RunGate::Turn> prepare();
+    void beginPass();
+    Result finish();
+
+    Task<> downloadList(SymbolList list, HistoryOptions options);
+    Task<> retryMissing();
+    Task<> downloadInto(ExportTarget target, QList<Order> orders);
+
+    /// No value when the run was stopped before anything was written.
+    Task<std::optional<Outcomes>> downloadSymbol(Order order);
+    Task<std::optional<DateRange>> findPeriod(HistoryOptions options, SymbolFacts facts);
+    Task<std::optional<HistoryDay>> fetchTodaysQuote(QString code, QDate notBefore);
+    Task<> store(QList<HistoryOutcome> outcomes);
+
+    void collectSymbols(const std::function<void()> &read);
+    void startProgress(qsizetype symbolCount);
+    void tellOfMissingHost(Host host);
+    bool hasFailedDownloads();
+    bool isStopped() const { return m_export.stopToken().stop_requested(); }
+
+    /// A database step, under the Abort, Retry, Ignore box.
+    void guarded(const std::function<void()> &step);
+
+    Services &m_services;
+    ExportRun m_export;
+    HistoryOutcomes m_outcomes;
+    std::optional<HistoryFetcher> m_fetcher;
+    TimeSlice m_slice;
+    Result m_result;
+    int m_symbolsStarted = 0;
+    int m_symbolCount = 0;
+    bool m_toldOfMissingHost = false;
+};
+
+} // namespace tarvello

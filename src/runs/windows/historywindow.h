@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/job.h"
+#include "runs/historyrun.h"
+#include "ui/childwindow.h"
+
+class QCheckBox;
+class QDateEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tarvello {
+
+class ListGrid;
+class StatusPanels;
+
+/// The windows of other folders that a historical download leads to.
+class HistoryFollowUps
+{
+public:
+    virtual ~HistoryFollowUps() = default;
+
+    /// Shows the report. True when the user asks there for the missing quotes.
+    virtual bool showReport() = 0;
+
+    /// Downloads the current quotes of these lists in their own window.
+    virtual Task<> downloadCurrentQuotes(QList<int> listIds) = 0;
+};
+
+/// Downloads the daily histories of the ticked lists.
+class HistoryWindow : public ChildWindow
+{
+    Q_OBJECT
+
+public:
+    /// `startDate` is the one that the user chose last.
+    HistoryWindow(Services &services, const WriterCatalog &writers, HistoryFollowUps &followUps,
+                  QDate startDate);
+
+    /// Sets the options and presses Start, as a user would. Ends when the run has, with its retries, its
+    /// report and its closing run; the window may be gone by then. Does nothing while a run is under way.
+    Task<> download(HistoryOptions options);
+
+signals:
+    void startDateChanged(QDate date);
+    void runEnded();
+
+protected:
+    void aboutToClose() override;
+
+private:
+    using Start = std::function<Task<HistoryRun::Result>(HistoryRun &)>;
+
+    void layOut();
+    void setUpDates(QDate startDate);
+    void connectControls();
+
+    HistoryOptions options() const;
+    void setOptions(const HistoryOptions &options);
+    void chooseOption(QCheckBox *option, QCheckBox *other);
+    bool examineNotPossible();
+
+    bool start();
+    void startRetry();
+    void startJob(Start start);
+    Task<> run(Start start, std::stop_token stop);
+    void stop();
+    void afterJob();
+    Task<> runClosingDownload(QList<int> listIds);
+    void updateControls();
+
+    Services &m_services;
+    const WriterCatalog &m_writers;
+    HistoryFollowUps &m_followUps;
+    Job m_job;
+    std::unique_ptr<HistoryRun> m_run; ///< the latest
+    bool m_showsReport = false;        ///< when the job has ended
+    bool m_downloadCurrent = false;
+    std::optional<QList<int>> m_listIds; ///< of a run from the Start button, until its last retry is over
+
+    ListGrid *m_lists;
+    QCheckBox *m_examine;
+    QCheckBox *m_allData;
+    QWidget *m_dates;
+    QDateEdit *m_startDate;
+    QDateEdit *m_endDate;
+    QPushButton *m_startButton;
+    QPushButton *m_stopButton;
+    QPushButton *m_reportButton;
+    QPushButton *m_finishedButton;
+    QProgressBar *m_progress;
+    StatusPanels *m_status;
+    StatusPanels *m_rangeStatus;
+};
+
+} // namespace tarvello

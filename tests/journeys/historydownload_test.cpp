@@ -1,0 +1,276 @@
+#include "core/text.h"
+#include "metastock/vestrum.h"
+#include "support/programtest.h"
+#include "ui/dates.h"
+#include "ui/grid.h"
+#include "writers/kbfwriter.h"
+#include "writers/linelayouts.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QRegularExpression>
+
+namespace tarvello::test {
+
+using standin::Fault;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// As YYYYMMDD.
+QList<int> weekdays(QDate first, QDate last)
+{
+    QList<int> days;
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        if (day.dayOfWeek() <= Qt::Friday)
+            days += dateNumber(day);
+    }
+    return days;
+}
+
+QList<int> daysIn(const QString &path, TextLayout layout)
+{
+    QList<int> days;
+    const QByteArray content = files::read(path);
+    for (const QByteArrayView line : splitLines(content))
+        days += storedLineDate(layout, line, 2026);
+    return days;
+}
+
+QList<int> daysInKbf(const QString &path)
+{
+    QList<int> days;
+    const QByteArray content = files::read(path);
+    for (qsizetype offset = 0; offset < content.size(); offset += 14)
+        days += kbfRecordDate(content.sliced(offset, 14));
+    return days;
+}
+
+/// Stands for a format whose histories must be followed by current quotes.
+class DemandingWriter : public QuoteWriter
+{
+public:
+    DemandingWriter(WriterContext context, QStringList &calls) : m_context(std::move(context)), m_calls(calls)
+    {}
+
+    void write(const Quote &quote) override { m_calls += "quote " + quote.symbol; }
+
+    Task<> writeHistory(History history) override
+    {
+        m_calls += QString::fromLatin1(history.fillsGaps ? "gaps " : "history ") + history.symbol;
+        m_context.requestCurrentQuotes();
+        co_return;
+    }
+
+private:
+    WriterContext m_context;
+    QStringList &m_calls;
+};
+
+} // namespace
+
+class HistoryDownload : public ProgramTest
+{
+protected:
+    QWidget &openWindow() { return open("menuhistory", "History"); }
+
+    QWidget &openWindow(QDate first, QDate last)
+    {
+        QWidget &window = openWindow();
+        child<QDateEdit>(window, "startdatum").setDate(first);
+        child<QDateEdit>(window, "einddatum").setDate(last);
+        return window;
+    }
+
+    void add(ExportFormat format, const QString &extension, const QStringList &codes)
+    {
+        addList(services(), exportFormatName(format), {format, folder, extension}, codes);
+    }
+
+    QList<int> daysInMetaStock(const QString &path, const QString &code)
+    {
+        Vestrum vestrum(services());
+        vestrum.registerVestrum();
+        const auto reader = vestrum.library().openFolder(path);
+        QList<int> days;
+        for (const auto &bar :
+             reader->loadData(reader->findSecurity(code, metastock::Periodicity::Daily).value()))
+            days += bar.date;
+        return days;
+    }
+
+    const QString folder = installation.makeFolder("quotes");
+};
+
+TEST_F(HistoryDownload, OverlappingHistoriesAndTheDailyDownloadLeaveEachDayOnceAndInOrder)
+{
+    const QStringList codes = {"SPLT", "ABN.AS"};
+    services().settings.exportKbf = true;
+    services().settings.kbfFolder = folder;
+    add(ExportFormat::PrnPerSymbol, ".PRN", codes);
+    add(ExportFormat::AdvancedGet, ".GET", codes);
+    add(ExportFormat::Ascii, ".ASC", codes);
+    for (const auto format : {ExportFormat::PrnAllSymbols, ExportFormat::Vision2000, ExportFormat::Vikingen,
+                              ExportFormat::EasyCharts, ExportFormat::Amibroker, ExportFormat::Excel})
+        add(format, {}, codes);
+
+    const QString metaStock = installation.makeFolder("metastock");
+    addList(services(), "MetaStock", {.format = ExportFormat::MetastockEod, .folder = metaStock}, codes);
+
+    QWidget &window = openWindow({2019, 12, 2}, {2020, 1, 31});
+    download(window);
+    EXPECT_EQ(textOf(window, "StatusBar1_1"), "Export to Amibroker failed");
+
+    // It extends the MetaStock securities, and so ends with a run of current quotes.
+    click(openWindow({1999, 12, 1}, {2020, 1, 10}), "Command1");
+    waitUntil([] { return !shownWindow("History"); });
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"The current quotes must be downloaded now")));
+    download(open("menudownloadnow", "Autodownload"));
+
+    const QList<int> days = weekdays({1999, 12, 1}, {2020, 1, 31}) << 2026'06'15;
+    for (const QString &stem : {folder + "SPLT", folder + "ABN_AS"}) {
+        EXPECT_EQ(daysIn(stem + ".PRN", TextLayout::StockguruPrn), days);
+        EXPECT_EQ(daysIn(stem + ".GET", TextLayout::AdvancedGet), days);
+        EXPECT_EQ(daysIn(stem + ".ASC", TextLayout::Ascii), days);
+        EXPECT_EQ(daysInKbf(stem + ".kbf"), days);
+    }
+    for (const QString &code : codes)
+        EXPECT_EQ(daysInMetaStock(metaStock, code), days);
+    for (const char *name : {"History-2", "EZYHistory-2", "history-2.vsn", "H-2.txt"})
+        EXPECT_EQ(files::read(folder + QString::fromLatin1(name)).count("20000103"), 2) << name;
+    EXPECT_EQ(filesIn(folder).filter(QRegularExpression("^history.*xls$")).size(), 2 * codes.size());
+    EXPECT_EQ(services().settingsStore.readSetting("datum", "none"), "none");
+}
+
+TEST_F(HistoryDownload, AMiddleRangeThatTimesOutIsFilledByTheAutomaticRetry)
+{
+    add(ExportFormat::Ascii, ".ASC", {"ABC.MI"});
+    service.fail("&a=6&b=22&c=2010", Fault::Stall, 2);
+    QWidget &window = openWindow({2010, 1, 2}, {2011, 6, 30});
+
+    click(window, "Command1");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        waitUntil([&] { return service.requests("&a=6&b=22").size() == attempt; });
+        EXPECT_EQ(textOf(window, "StatusBar1_3"), QString("Request: %1").arg(attempt));
+        EXPECT_EQ(textOf(window, "StatusBar2_2"), dateText({2010, 7, 22}));
+        clock.advance(services().settings.requestTimeout);
+    }
+    waitUntil([&] { return child(window, "Command1").isEnabled(); });
+
+    EXPECT_EQ(daysIn(folder + "ABC_MI.ASC", TextLayout::Ascii), weekdays({2010, 1, 2}, {2011, 6, 30}));
+    inDialog("historyreportform", [](QWidget &report) {
+        EXPECT_THAT(gridRows(report, "ListView1"),
+                    testing::Contains(Has("ABC.MI|" + dateText({2010, 1, 4}))));
+        EXPECT_THAT(gridRows(report, "ListView2") + gridRows(report, "ListView3"), IsEmpty());
+        EXPECT_FALSE(child(report, "Command1").isVisible());
+        click(report, "isButton1");
+    });
+    click(window, "rapportknop");
+}
+
+TEST_F(HistoryDownload, TheRetryFillsAGapInAMetaStockSecurityToo)
+{
+    add(ExportFormat::MetastockEod, {}, {"ABC.MI"});
+    service.fail("&a=6&b=22&c=2010", Fault::ErrorStatus, 1);
+
+    click(openWindow({2010, 1, 2}, {2011, 6, 30}), "Command1");
+    waitUntil([] { return !shownWindow("History"); });
+
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"The current quotes must be downloaded now")));
+    EXPECT_EQ(daysInMetaStock(folder, "ABC.MI"), weekdays({2010, 1, 2}, {2011, 6, 30}) << 2026'06'15);
+}
+
+TEST_F(HistoryDownload, WhatStaysMissingIsReportedAndCanBeAskedForAgain)
+{
+    add(ExportFormat::Vision2000, {}, {"A", "B"});
+    service.fail("s=b&", Fault::ErrorStatus);
+    inDialog("historyreportform", [this](QWidget &report) {
+        EXPECT_THAT(gridRows(report, "ListView2"),
+                    ElementsAre("B|" + dateText({2026, 6, 11}) + '|' + dateText(clock.today())));
+        EXPECT_EQ(service.requests("s=b&").size(), 2);
+        service.heal();
+        click(report, "Command1");
+    });
+
+    download(openWindow({2026, 6, 11}, clock.today()));
+
+    EXPECT_THAT(filesIn(folder), ElementsAre("history-1.vsn"));
+    EXPECT_EQ(files::read(folder + "history-1.vsn").count("|B|"), 3);
+    EXPECT_EQ(service.requests("s=a&").size(), 1);
+    EXPECT_EQ(services().settingsStore.readSetting("datum", {}), "2026-06-15");
+}
+
+TEST_F(HistoryDownload, ARunningDownloadRefusesToCloseUntilItIsStopped)
+{
+    add(ExportFormat::Ascii, ".ASC", {"A", "SLOW", "Z"});
+    service.fail("slow", Fault::Stall);
+    QWidget &window = openWindow();
+    EXPECT_FALSE(child(window, "commandstoppen").isVisible());
+    EXPECT_FALSE(child<QAction>(mainWindow(), "menudownloadnow").isEnabled());
+    click(window, "Command1");
+    waitUntil([this] { return !service.requests("slow").isEmpty(); });
+
+    EXPECT_THAT(gridRows(window, "ListView1"), ElementsAre(Has(u"|Downloading....")));
+    EXPECT_FALSE(child(window, "startdatum").isEnabled());
+    choose(mainWindow(), "menuexit");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("Please first stop downloading"));
+
+    click(window, "commandstoppen");
+    exitProgram();
+    EXPECT_THAT(filesIn(folder), ElementsAre("A.ASC"));
+    EXPECT_THAT(column("SELECT ticker FROM history"), ElementsAre("A"));
+}
+
+TEST_F(HistoryDownload, TheOptionsExcludeEachOtherAndExaminingTakesOnlySomeFormats)
+{
+    add(ExportFormat::Ascii, ".ASC", {});
+    add(ExportFormat::Vikingen, {}, {});
+    QWidget &window = openWindow({2020, 1, 6}, {2020, 1, 1});
+    const auto shown = [&window] {
+        QStringList names = {"Check1", "Check2", "startdatum"};
+        names.removeIf([&window](const QString &name) { return !child(window, name).isVisible(); });
+        return names.join(u' ');
+    };
+    EXPECT_EQ(child<QDateEdit>(window, "einddatum").date(), QDate(2020, 1, 6));
+
+    click(window, "Check1");
+    EXPECT_EQ(shown(), "Check1");
+    click(window, "Check1");
+    EXPECT_EQ(child<QDateEdit>(window, "einddatum").date(), clock.today());
+    click(window, "Check2");
+    EXPECT_EQ(shown(), "Check1 Check2 startdatum");
+
+    GridModel &lists = child<Grid>(window, "ListView1").table();
+    lists.setTicked(1, false);
+    click(window, "Check2");
+    lists.setTicked(1, true);
+    EXPECT_EQ(shown(), "Check2");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Examening"), Has(u"Examening")));
+
+    click(window, "cmdFinished");
+    EXPECT_THAT(column("SELECT download FROM Lists ORDER BY ListID"), ElementsAre("1", "0"));
+    EXPECT_EQ(child<QDateEdit>(openWindow(), "startdatum").date(), QDate(2020, 1, 6));
+}
+
+TEST_F(HistoryDownload, AWriterCanHaveCurrentQuotesFollowAndACallerWaitsForThoseToo)
+{
+    QStringList calls;
+    WriterCatalog catalog;
+    catalog.add(ExportFormat::MetastockEod, [&calls](const WriterContext &context) {
+        return std::make_unique<DemandingWriter>(context, calls);
+    });
+    add(ExportFormat::MetastockEod, {}, {"A", "B"});
+    service.fail("s=b&", Fault::ErrorStatus, 1);
+    Commands commands(services(), catalog, mainWindow());
+
+    await(commands.history().download({.dates = {{2010, 1, 4}, {2010, 1, 8}}}));
+
+    EXPECT_THAT(calls, ElementsAre("history A", "gaps B", "quote A", "quote B"));
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre("The current quotes must be downloaded now to set the dates correct"));
+    EXPECT_FALSE(shownWindow("History"));
+    EXPECT_TRUE(shownWindow("Autodownload"));
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,60 @@
+#include "core/text.h"
+#include "quotes/historydecoder.h"
+#include "support/environment.h"
+
+namespace tarvello::test {
+
+namespace {
+
+QByteArray decoded(const QByteArray &answer, const HistoryRules &rules)
+{
+    QByteArrayList lines;
+    for (const HistoryDay &day : decodeHistory(answer, rules).days) {
+        lines +=
+            QByteArrayList{
+                QByteArray::number(dateNumber(day.date)), day.open, day.high, day.low, day.close, day.volume}
+                .join(',');
+    }
+    return lines.join(' ');
+}
+
+const QByteArray header = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+
+} // namespace
+
+TEST(HistoryDecoder, ReadsAdjustsOrDropsALine)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"8-Jan-10,1,2,3,4,5\r\n7-JAN-10,1,2,3,4,5", "20100107,1,2,3,4,5 20100108,1,2,3,4,5"},
+        {"2010-01-05, 1.50 ,0,N/A,2.10,007,2.10\r\n", "20100105,1.50,2.10,2.10,2.10,7"},
+        {"15-Mar-28,1,1,1,1,1\n15-Mar-27,1,1,1,1,1", "20270315,1,1,1,1,1 19280315,1,1,1,1,1"},
+        {"2010-01-05,1e2,1|\x01,inf,2,1e3", "20100105,100,1,2,2,1000"},
+        // Splits
+        {"2010-01-05,30,1,0.0001,20,1001,10", "20100105,15,.5,0,10,2002"},
+        {"2010-01-05,1,2,0.0303,3,100,1", "20100105,.3333,.6666,.0101,1,300"},
+        {"2010-01-05,30,1,1,20,1000,0", "20100105,30,1,1,20,1000"},
+        {"2010-01-05,30,1,1,20,1000,1e300", "20100105,30,1,1,20,1000"},
+        {"2010-01-05,30,1,1,20,1000,10,more", "20100105,30,1,1,20,1000"},
+        // No day
+        {"5-Okt-10,1,1,1,1,1\n30-Feb-10,1,1,1,1,1\n2010-13-01,1,1,1,1,1\n15-Jan-2010,1,1,1,1,1", ""},
+        {"2010-01-05,1,1,1,0,1\n2010-01-05,1,1,1,1\n2010-01-05,1e99,1,1,1,1\n2999-01-05,1,1,1,1,1\n-,,,,\n\n",
+         ""},
+    };
+    for (const auto &[lines, days] : cases)
+        EXPECT_EQ(decoded(header + lines, {.currentYear = 2026, .adjustSplits = true}), days);
+    EXPECT_EQ(decoded(header + "2010-01-05,30,1,1,20,1000,10", {.currentYear = 2026}),
+              "20100105,30,1,1,20,1000");
+}
+
+TEST(HistoryDecoder, ADayWithoutVolumeCountsEvenWhereItIsRejected)
+{
+    const QByteArray answer = "Date,Open,High,Low,Close\n6-Jan-10,1,1,1,1,9\n5-Jan-10,1,1,1,1\n";
+    for (const auto &[symbol, kept] :
+         {std::pair{QString("IBM"), 0}, {"^AEX", 2}, {"eurusd=x", 2}, {"omxs30.st", 2}}) {
+        const DecodedHistory history =
+            decodeHistory(answer, {.symbol = symbol, .currentYear = 2026, .rejectZeroVolume = true});
+        EXPECT_THAT(history, testing::FieldsAre(testing::SizeIs(kept), QDate(2010, 1, 5), QDate(2010, 1, 6)));
+    }
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,175 @@
+#include "runs/historyrun.h"
+#include "support/servicestest.h"
+
+namespace tarvello::test {
+
+using standin::Fault;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Mode = HistoryOptions::Mode;
+
+class HistoryRunTest : public ServicesTest
+{
+protected:
+    HistoryRun::Result download(const HistoryOptions &options)
+    {
+        HistoryRun run(services(), catalog, stop.get_token());
+        return await(run.download(services().lists.lists(ListStore::Filter::All), options));
+    }
+
+    void add(ExportFormat format, const QString &extension, const QStringList &codes,
+             bool openInterest = false)
+    {
+        addList(services(), "List", {format, folder, extension, openInterest}, codes);
+    }
+
+    QStringList rows(const QByteArray &condition)
+    {
+        return column("SELECT ticker || ' ' || startdatum || ' ' || einddatum FROM history WHERE "
+                      + condition);
+    }
+
+    const QString folder = installation.makeFolder("quotes");
+    const HistoryOptions week{.dates = {{2010, 1, 4}, {2010, 1, 8}}};
+    const QByteArray header = "<TICKER>,<DTYYYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>";
+    WriterCatalog catalog;
+    std::stop_source stop;
+};
+
+TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
+{
+    service.serve("/table.csv", "Date,Open,High,Low,Close,Volume,Adj Close\n2026-06-12,1,3,0,2.5,100,1.25\n");
+    service.serve("/d/quotes.csv", R"("A.L","6/15/2026","4:00pm",0,8,6,7.5,300,"LSE","Other")"
+                                   "\r\n");
+    services().symbols.add({"A.L", "Abc", indicesMarketId, "Stock"});
+    services().settings.exportKbf = true;
+    services().settings.kbfFolder = folder;
+    add(ExportFormat::PrnPerSymbol, ".PRN", {"A.L"});
+    add(ExportFormat::AdvancedGet, ".GET", {"A.L"});
+    add(ExportFormat::Ascii, ".TXT", {"A.L"});
+    for (const auto format : {ExportFormat::Vision2000, ExportFormat::Vikingen, ExportFormat::EasyCharts})
+        add(format, {}, {"A.L"});
+    add(ExportFormat::PrnAllSymbols, ".PRN", {"A.L"}, true);
+    files::create(folder + "a_l.txt", {});
+
+    EXPECT_FALSE(download({.dates = {{2026, 6, 12}, clock.today()}}).missingAfterRetry);
+
+    const std::pair<QString, QByteArrayList> expected[] = {
+        {"A_L.PRN", {"A_L,D,260612,.5,1.5,1.25,1.25,200,1", "A_L,D,260615,7.5,8,6,7.5,300,1"}},
+        {"A_L.GET", {"06/12/26,.5,1.5,1.25,1.25,200,0", "06/15/26,7.5,8,6,7.5,300,0"}},
+        {"a_l.txt", {"20260612,.5,1.5,1.25,1.25,200", "20260615,7.5,8,6,7.5,300"}},
+        {"history-1.vsn", {"0|8|precq", "7|TVL|A.L|Abc||20260612|.5000|1.5000|1.2500|1.2500|200"}},
+        {"H-1.txt", {"%I2", "+A_L,Abc", "#20260612", "A_L,1.5000,1.2500,1.2500,200,,.5000"}},
+        {"EZYHistory-1", {"AL,20260612,.5000,1.5000,1.2500,1.2500,200"}},
+        {"History-1.PRN", {header, "A.L,20260612,.5,1.5,1.25,1.25,200,0"}},
+    };
+    for (const auto &[name, lines] : expected)
+        EXPECT_EQ(files::read(folder + name), crlfLines(lines));
+    EXPECT_EQ(files::read(folder + "A_L.kbf").size(), 2 * 14);
+    EXPECT_EQ(files::read(services().folder.file("ami2.txt")),
+              crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
+}
+
+TEST_F(HistoryRunTest, ExaminingStartsEachSymbolAtItsOwnLastDayOrElseAtItsFirst)
+{
+    services().settings.noCurrentQuotes = true;
+    add(ExportFormat::AdvancedGet, ".TXT", {"A", "B.AS", "C"});
+    files::create(folder + "a.txt", "12/31/99,1\r\n06/10/26,1\r\n\r\n");
+    files::create(folder + "C.TXT", "12/31/99,1\r\n");
+
+    download({.mode = Mode::FromLastStored});
+
+    const QString first = standin::MadeUpMarket::firstDayOf("B.AS").toString(Qt::ISODate);
+    EXPECT_THAT(rows("gelukt"), ElementsAre("A 2026-06-10 2026-06-15", "B.AS " + first + " 2026-06-15",
+                                            "C 1999-12-31 2026-06-15"));
+    EXPECT_THAT(service.requests("quotes.csv"), IsEmpty());
+}
+
+TEST_F(HistoryRunTest, ARetriedSymbolWithoutAFirstDateStartsAtTheOneFoundThen)
+{
+    add(ExportFormat::Ascii, ".ASC", {"GONE", "SPLT"});
+    service.market().delist("GONE");
+    service.fail("/q/hp?s=SPLT", Fault::ErrorStatus, 2);
+
+    EXPECT_TRUE(download({.mode = Mode::AllData}).missingAfterRetry);
+
+    const HistoryDay first =
+        HistoryDay::of(standin::MadeUpMarket::quoteOf("SPLT", standin::MadeUpMarket::firstDayOf("SPLT")));
+    const QByteArrayList fields = files::read(folder + "SPLT.ASC").split('\r').first().split(',');
+    EXPECT_EQ(QDate::fromString(QString::fromLatin1(fields.first()), u"yyyyMMdd"), first.date);
+    EXPECT_NEAR(fields.at(4).toDouble(), first.close.toDouble(), 0.00011);
+    EXPECT_THAT(rows("NOT gelukt"), ElementsAre("GONE 1930-01-01 2026-06-15"));
+}
+
+TEST_F(HistoryRunTest, EveryRetriedRowGoesToItsOwnTargetAndNoOther)
+{
+    add(ExportFormat::PrnAllSymbols, ".ONE", {"A", "B"});
+    add(ExportFormat::PrnAllSymbols, ".TWO", {"C"});
+    add(ExportFormat::Vision2000, {}, {"D", "E"});
+    add(ExportFormat::PrnAllSymbols, ".NONE", {});
+    for (const char *match : {"s=b&", "s=c&", "s=e&"})
+        service.fail(QString::fromLatin1(match), Fault::ErrorStatus, 1);
+
+    EXPECT_FALSE(download(week).missingAfterRetry);
+
+    EXPECT_THAT(filesIn(folder), ElementsAre("History-1.ONE", "History-1.TWO", "History-2.ONE",
+                                             "History-2.TWO", "history-1.vsn"));
+    for (const auto &[name, code] : {std::pair{QString("History-1.ONE"), "\nA,"},
+                                     {"History-2.ONE", "\nB,"},
+                                     {"History-2.TWO", "\nC,"}}) {
+        EXPECT_EQ(files::read(folder + name).count(code), 5);
+        EXPECT_EQ(files::read(folder + name).count('\n'), 6);
+    }
+    EXPECT_EQ(files::read(folder + "history-1.vsn").count('\n'), 11);
+}
+
+TEST_F(HistoryRunTest, WhatWasNotWrittenIsNeverListedAsDownloaded)
+{
+    add(ExportFormat::AdvancedGet, ".GET", {"BAD", "GOOD"});
+    addList(services(), "Z", {ExportFormat::EasyCharts, folder + "missing", {}}, {"LOST"});
+    const QByteArray unreadable = header + "\r\n01/04/10,1\r\n";
+    files::create(folder + "BAD.GET", unreadable);
+
+    EXPECT_TRUE(download(week).missingAfterRetry);
+
+    EXPECT_EQ(files::read(folder + "BAD.GET"), unreadable);
+    EXPECT_THAT(rows("gelukt"), ElementsAre("GOOD 2010-01-04 2010-01-08"));
+    EXPECT_THAT(rows("nietgelukt"), ElementsAre("BAD 2010-01-04 2010-01-08", "LOST 2010-01-04 2010-01-08"));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"BAD.GET"), Has(u"missing")));
+}
+
+TEST_F(HistoryRunTest, AStoppedRetryStillKnowsWhatIsMissing)
+{
+    add(ExportFormat::PrnAllSymbols, ".PRN", {"A", "B"});
+    add(ExportFormat::Ascii, ".ASC", {"C"});
+    service.fail("table.csv", Fault::ErrorStatus, 3);
+    service.fail("s=b&", Fault::Stall);
+    HistoryRun run(services(), catalog, stop.get_token());
+    auto task = run.download(services().lists.lists(ListStore::Filter::All), week);
+    waitUntil([this] { return service.requests("s=b&").size() == 2; });
+
+    stop.request_stop();
+
+    EXPECT_TRUE(await(std::move(task)).missingAfterRetry);
+    EXPECT_THAT(column("SELECT ticker FROM history WHERE nietgelukt"), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(filesIn(folder), ElementsAre("History-1.PRN"));
+}
+
+TEST_F(HistoryRunTest, ADayThatTwoDigitsCannotTellFromThisCenturysIsLeftOut)
+{
+    service.serve("/table.csv",
+                  "Date,Open,High,Low,Close,Volume\n1928-01-03,1,1,1,1,1\n1927-12-30,1,1,1,1,1\n");
+    add(ExportFormat::PrnPerSymbol, ".PRN", {"OLD"});
+    download({.dates = {{1927, 12, 30}, {1928, 1, 3}}});
+    EXPECT_EQ(files::read(folder + "OLD.PRN"), "OLD,D,280103,1,1,1,1,1,1\r\n");
+}
+
+TEST_F(HistoryRunTest, AMissingHostIsToldOnce)
+{
+    moreDeployment = "history=\n";
+    add(ExportFormat::Ascii, ".ASC", {"A", "B"});
+    EXPECT_TRUE(download(week).missingAfterRetry);
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Hosts::missingHostMessage(Host::History)));
+}
+
+} // namespace tarvello::test
