@@ -1,15 +1,51 @@
 #include "ui/workspace.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <QShortcutEvent>
 
 namespace tarvello {
+
+namespace {
+
+/// Alt+F is both the File menu and many a window's Finished button. Qt would take turns; the button must win.
+class AccessKeyArbiter : public QObject
+{
+public:
+    explicit AccessKeyArbiter(QMdiArea *area) : QObject(area), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        const QWidget *frame = m_area->activeSubWindow();
+        if (!shortcut->isAmbiguous() || !frame || !m_area->isActiveWindow())
+            return false;
+        for (QAbstractButton *button : frame->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->isEnabled() && button->shortcut() == shortcut->key()) {
+                button->animateClick();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMdiArea *m_area;
+};
+
+} // namespace
 
 Workspace::Workspace()
 {
     setBackground(palette().button());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    qApp->installEventFilter(new AccessKeyArbiter(this));
 }
 
 void Workspace::open(ChildWindow *window, Placement placement, Frame frame)

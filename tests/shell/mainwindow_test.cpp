@@ -73,6 +73,16 @@ TEST_F(MainWindowTest, TheHelpMenuOpensPagesAndTheAboutBox)
     EXPECT_FALSE(child<QAction>(mainWindow(), "mnuForex").isVisible());
 }
 
+TEST_F(MainWindowTest, AWindowsAccessKeyWinsOverTheMenuBars)
+{
+    QWidget &window = open("menudownloadnow", "Autodownload");
+    mainWindow().activateWindow();
+    waitUntil([this] { return mainWindow().isActiveWindow(); });
+    child(window, "ListView1").setFocus();
+    QTest::keyClick(mainWindow().windowHandle(), Qt::Key_F, Qt::AltModifier);
+    waitUntil([] { return !shownWindow("Autodownload"); });
+}
+
 TEST_F(MainWindowTest, HelpOpensAtTheWindowsOwnPage)
 {
     QWidget &window = open("menudownloadnow", "Autodownload");
