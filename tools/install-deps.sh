@@ -7,6 +7,7 @@ packages=(
     fonts-dejavu-core libqt6svg6 qcoro-qt6-dev qt6-base-dev qt6-qpa-plugins
     qt6-httpserver-dev qt6-websockets-dev
     qt6-webengine-dev
+    g++-mingw-w64-x86-64-posix
     libsodium-dev libsqlcipher-dev libssl-dev
     libsecret-1-0 odbc-mariadb qtkeychain-qt6-dev unixodbc-dev
 )
@@ -14,6 +15,7 @@ test_packages=(
     clang-format-19 git libbenchmark-dev libclang-rt-19-dev libgmock-dev libgtest-dev
     minisign
     dbus-bin dbus-daemon gnome-keyring libfreexl-dev mariadb-client-core mariadb-server-core
+    wine wine64
 )
 if [[ ${1:-} == --tests ]]; then
     packages+=("${test_packages[@]}")

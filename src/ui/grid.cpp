@@ -32,6 +32,12 @@ Grid::Grid(const QString &objectName, const QStringList &headers) : m_model(new 
     resizeColumnsToContents();
 }
 
+void Grid::setNarrowestColumn(int characters)
+{
+    horizontalHeader()->setMinimumSectionSize(fontMetrics().horizontalAdvance(u'0') * characters);
+    resizeColumnsToContents();
+}
+
 void Grid::setRows(QList<GridRow> rows)
 {
     m_model->setRows(std::move(rows));

@@ -18,6 +18,9 @@ public:
     const QList<GridRow> &rows() const { return m_model->rows(); }
     int rowCount() const { return m_model->rowCount(); }
 
+    /// Keeps room, in characters, for cells that are filled later.
+    void setNarrowestColumn(int characters);
+
     /// Replaces the rows, and fits the columns to them.
     void setRows(QList<GridRow> rows);
 

@@ -41,6 +41,12 @@ void GridModel::eraseRows(const QList<int> &indexes)
     endResetModel();
 }
 
+void GridModel::setRow(int row, GridRow content)
+{
+    m_rows[row] = std::move(content);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void GridModel::setCell(int row, int column, const QString &text)
 {
     QStringList &cells = m_rows[row].cells;
@@ -84,6 +90,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return row.ticked ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DecorationRole && index.column() == 0 && !m_rowIcon.isNull())
         return m_rowIcon;
+    if (role == Qt::ForegroundRole) {
+        if (const QColor color = row.cellColors.value(index.column(), row.color); color.isValid())
+            return color;
+    }
     return {};
 }
 

@@ -10,6 +10,8 @@ struct GridRow
     QStringList cells;
     int id = 0; ///< whatever the window needs to know the row by
     bool ticked = false;
+    QColor color = {};                  ///< of the text, if not the usual one
+    QHash<int, QColor> cellColors = {}; ///< by column; they overrule the row's
 };
 
 /// Rows of texts, which stay in order of the column they were last sorted by.
@@ -29,7 +31,8 @@ public:
     void appendRows(const QList<GridRow> &rows);
     void eraseRows(const QList<int> &indexes);
 
-    /// Does not move the row.
+    /// These do not move the row.
+    void setRow(int row, GridRow content);
     void setCell(int row, int column, const QString &text);
     void setTicked(int row, bool ticked);
 

@@ -3,6 +3,8 @@
 #include "core/displaynames.h"
 #include "core/symbolrules.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace tarvello::standin {
@@ -104,6 +106,22 @@ QDate MadeUpMarket::lastTradingDay() const
 {
     const QDate today = m_clock.today();
     return today.addDays(-std::max(0, today.dayOfWeek() - Qt::Friday));
+}
+
+Quote MadeUpMarket::currentQuoteOf(const QString &code) const
+{
+    if (!code.contains(u"LIVE", Qt::CaseInsensitive))
+        return quoteOf(code, lastTradingDay());
+
+    const QDateTime now = m_clock.now();
+    Quote quote = quoteOf(code, now.date());
+    const quint64 seed = seedOf(quote.symbol);
+    const int second = now.time().msecsSinceStartOfDay() / 1000;
+    const double share = 0.25 + 0.25 * std::sin(second / 300.0) + 0.5 * noise(seed, second);
+    quote.time = QLocale::c().toString(now.time(), u"h:mmap");
+    quote.close = std::round(std::lerp(quote.low, quote.high, share) * 10000) / 10000;
+    quote.volume = tradesWithoutVolume(code) ? 0 : std::floor(100 * (1 + second + noise(seed, -second)));
+    return quote;
 }
 
 } // namespace tarvello::standin

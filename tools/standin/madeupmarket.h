@@ -35,6 +35,10 @@ public:
     /// Today, or the Friday before a weekend.
     QDate lastTradingDay() const;
 
+    /// The last trading day's quote. Codes that hold "LIVE" trade every second of every day instead, so that
+    /// there is always something to poll.
+    Quote currentQuoteOf(const QString &code) const;
+
     bool isListed(const QString &code) const { return !m_successors.contains(code.toUpper()); }
 
     /// The code that replaced one which is no longer listed; empty when none did.

@@ -20,7 +20,7 @@ QByteArray quoteLine(const MadeUpMarket &market, const QString &code, Server ser
     if (!market.isListed(code))
         return quoted(code) + R"(,"N/A","N/A",N/A,N/A,N/A,0.00,N/A,"N/A",)" + quoted(code);
 
-    const Quote quote = MadeUpMarket::quoteOf(code, market.lastTradingDay());
+    const Quote quote = market.currentQuoteOf(code);
     const HistoryDay day = HistoryDay::of(quote);
     const bool own = server == Server::Own;
     return QByteArrayList{quoted(quote.symbol),

@@ -28,6 +28,7 @@ QList<SampleList> sampleLists()
          {"TULP.AS", "FJRD.OL", "ALGE-B.ST", "TEAS.L"}},
         {"Sample MetaStock", ExportFormat::MetastockEod, {}, {"ACME", "BOLT", "TULP.AS", "^DJI"}},
         {"Sample currencies", ExportFormat::PrnAllSymbols, ".PRN", {"EURUSD=X", "GBPUSD=X"}},
+        {"Sample intraday", ExportFormat::MetastockIntraday, {}, {"ALIVE", "OLIVE", "SLIVER.AS", "^LIVE"}},
     };
 }
 
@@ -66,8 +67,10 @@ SigningKey sampleSigningKey(const paths::ProgramFolder &folder)
 
 void makeSampleFolder(const paths::ProgramFolder &folder)
 {
+    // Without a launcher: the samples need no Windows program, so Wine must not set itself up for them.
     const QByteArray deployment =
         defaultDeploymentFile()
+            .replace("\nlauncher=wine", "\nlauncher=")
             .replace("\ndefault=", QByteArray("\ndefault=") + sampleHost)
             .replace("\npublic_key=\"", "\npublic_key=\"" + sampleSigningKey(folder).publicKey().toLatin1());
     if (!setUpProgramFolder(folder, deployment))

@@ -4,9 +4,11 @@
 #include "metastock/vestrum.h"
 #include "platform/files.h"
 #include "shell/windows/commands.h"
+#include "shell/windows/livecommands.h"
 #include "shell/windows/mainwindow.h"
 #include "shell/windows/startup.h"
 #include "symbols/windows/symbolwindows.h"
+#include "writers/bridgedamibroker.h"
 #include "writers/writercatalog.h"
 
 #include <memory>
@@ -25,6 +27,7 @@ public:
     Services &services() { return m_services; }
     MainWindow &mainWindow() { return m_mainWindow; }
     SymbolWindows &symbolWindows() { return m_symbolWindows; }
+    LiveCommands &liveCommands() { return m_liveCommands; }
 
 private:
     Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts);
@@ -32,9 +35,11 @@ private:
     files::File m_lock;
     Services m_services;
     MetaStockServices m_metaStock{m_services};
-    WriterCatalog m_writers;
+    BridgedAmiBroker m_amiBroker{{m_services.deployment, m_services.folder}, m_services.clock};
+    WriterCatalog m_writers{&m_amiBroker};
     MainWindow m_mainWindow;
     SymbolWindows m_symbolWindows{m_services, m_mainWindow.workspace()};
+    LiveCommands m_liveCommands{m_services, m_metaStock.vestrum, m_mainWindow};
     Commands m_commands;
     Startup m_startup;
 };
