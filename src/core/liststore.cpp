@@ -74,8 +74,14 @@ QList<SymbolList> ListStore::lists(Filter filter)
 
 std::optional<SymbolList> ListStore::getList(int id)
 {
-    QList<SymbolList> found;
-    runProcedure(m_prompts, "getList of Class Module clsList", [&] { found = select("ListID = ?", {id}); });
+    std::optional<SymbolList> list;
+    runProcedure(m_prompts, "getList of Class Module clsList", [&] { list = findList(id); });
+    return list;
+}
+
+std::optional<SymbolList> ListStore::findList(int id)
+{
+    const QList<SymbolList> found = select("ListID = ?", {id});
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 

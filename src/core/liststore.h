@@ -56,6 +56,9 @@ public:
     QList<SymbolList> lists(Filter filter);
     std::optional<SymbolList> getList(int id);
 
+    /// As getList(), but throws Error.
+    std::optional<SymbolList> findList(int id);
+
     /// The list's symbols that the database knows. Throws Error.
     QList<ListMember> members(int listId);
 

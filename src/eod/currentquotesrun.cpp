@@ -75,8 +75,8 @@ Task<> CurrentQuotesRun::prepare()
     if (isManual()) {
         emit phaseChanged("Collecting symbols");
         emit detailChanged({});
+        co_await m_services.versionCheck.checkVersionOnce(m_export.stopToken());
     }
-    co_await m_services.versionCheck.checkVersionOnce(m_export.stopToken());
 }
 
 Task<> CurrentQuotesRun::downloadList(SymbolList list)

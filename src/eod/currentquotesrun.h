@@ -11,8 +11,8 @@ namespace tarvello {
 /// One download of the latest quotes of some lists into their export targets. Each list gets four passes: the
 /// symbols of the maker's own server, the other symbols, and twice, on other servers, those still missing.
 ///
-/// A manual run fills the result tables and follows up changed tickers. A scheduled run does neither, and
-/// leaves what it missed in its messages.
+/// A manual run fills the result tables and follows up changed tickers. A scheduled run does neither, asks
+/// the user nothing, and leaves what it missed in its messages.
 class CurrentQuotesRun : public QObject
 {
     Q_OBJECT

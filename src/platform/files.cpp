@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace tarvello::files {
@@ -269,6 +270,16 @@ void makeFolder(const QString &path)
     std::filesystem::create_directories(nativeName(path).toStdString(), error);
     if (error)
         throw Error::fromSystem(error.value(), u"create", path);
+}
+
+QString makePrivateFolder()
+{
+    // Not QDir::temp(), which turns into the working folder when the temporary one is missing.
+    std::error_code error;
+    std::string name = std::filesystem::temp_directory_path(error) / "tarvello-XXXXXX";
+    if (error || !::mkdtemp(name.data()))
+        throw Error::fromSystem(error ? error.value() : errno, u"create", "a temporary folder");
+    return QFile::decodeName(name.c_str());
 }
 
 bool fileExists(const QString &path)

@@ -106,6 +106,10 @@ void remove(const QString &path);
 /// Creates a folder and the folders above it.
 void makeFolder(const QString &path);
 
+/// Creates a new temporary folder that only this user can enter, and returns its path. It is not cleared
+/// away.
+QString makePrivateFolder();
+
 /// True for a file, not a folder, that can be opened for reading.
 bool fileExists(const QString &path);
 bool folderExists(const QString &path);

@@ -1,5 +1,10 @@
 #include "platform/processes.h"
 
+#include "platform/error.h"
+
+#include <QFile>
+#include <QProcess>
+
 #include <unistd.h>
 
 namespace tarvello::processes {
@@ -7,6 +12,13 @@ namespace tarvello::processes {
 bool isSuperuser()
 {
     return ::geteuid() == 0;
+}
+
+void startProgram(const QString &path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    if (!QProcess::startDetached(path, {}))
+        throw Error(Error::InvalidArgument, "Cannot start " + path);
 }
 
 } // namespace tarvello::processes

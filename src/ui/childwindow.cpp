@@ -12,6 +12,12 @@ ChildWindow::ChildWindow(const QString &objectName, const QString &title, Image 
     setWindowIcon(iconOf(image));
 }
 
+void ChildWindow::stopWork()
+{
+    if (m_job)
+        m_job->stop();
+}
+
 void ChildWindow::refuseCloseDuring(Job &job, Prompts &prompts, Prompts::Icon icon)
 {
     stopOnClose(job);

@@ -22,6 +22,9 @@ public:
     /// It was asked to close, and will as soon as its job has wound down.
     bool isClosing() const { return m_closeWhenIdle; }
 
+    /// Stops its job, after which it no longer refuses to close.
+    void stopWork();
+
 signals:
     void closed();
 

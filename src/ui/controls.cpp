@@ -103,6 +103,13 @@ QHBoxLayout *buttonRow(const QList<QWidget *> &left, const QList<QWidget *> &rig
     return row;
 }
 
+void keepRoomWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 void emphasize(QWidget *widget, double scale)
 {
     QFont font = widget->font();

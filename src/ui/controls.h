@@ -49,6 +49,9 @@ QHBoxLayout *buttonRow(const QList<QWidget *> &left, const QList<QWidget *> &rig
 /// Scales a widget's font and makes it bold.
 void emphasize(QWidget *widget, double scale = 1);
 
+/// The layout keeps the widget's place while it is hidden.
+void keepRoomWhenHidden(QWidget *widget);
+
 /// Shows the hourglass for as long as it lives.
 class WaitCursor
 {

@@ -63,6 +63,12 @@ QList<int> Grid::selectedRows() const
     return result;
 }
 
+int Grid::selectedId() const
+{
+    const QList<int> selected = selectedRows();
+    return selected.isEmpty() ? 0 : rows().at(selected.first()).id;
+}
+
 void Grid::goToRow(int row)
 {
     const QModelIndex index = m_model->index(row, 0);

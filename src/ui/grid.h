@@ -27,6 +27,9 @@ public:
     /// From top to bottom.
     QList<int> selectedRows() const;
 
+    /// The id of the first selected row; 0 when there is none.
+    int selectedId() const;
+
     /// Selects this row alone, if there is one, and scrolls it into view.
     void goToRow(int row);
 

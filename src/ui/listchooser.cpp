@@ -53,19 +53,13 @@ void SavedListsGrid::showLists(const QList<SymbolList> &lists)
     goToRow(0);
 }
 
-int SavedListsGrid::selectedList() const
-{
-    const QList<int> selected = selectedRows();
-    return selected.isEmpty() ? 0 : rows().at(selected.first()).id;
-}
-
 int ListChooser::choose(Services &services, Purpose purpose, QWidget *parent, int leftOut)
 {
     ListChooser chooser(services, purpose, parent, leftOut);
     if (chooser.exec() != Accepted)
         return 0;
     if (purpose != Purpose::Download)
-        return chooser.m_lists->selectedList();
+        return chooser.m_lists->selectedId();
     chooser.storeTicks();
     return 0;
 }

@@ -17,9 +17,6 @@ public:
 
     /// Selects the first.
     void showLists(const QList<SymbolList> &lists);
-
-    /// 0 when none is selected.
-    int selectedList() const;
 };
 
 /// Asks the user for one of the saved lists.

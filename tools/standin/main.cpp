@@ -3,6 +3,7 @@
 #include "standin/libraryendpoints.h"
 #include "standin/samplefolder.h"
 #include "standin/standinservice.h"
+#include "standin/updateendpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
         if (!parser.isSet(sample))
             qInfo("public_key=\"%s\"", qPrintable(key.publicKey()));
         standin::addLibraryEndpoints(service, key);
+        standin::addInstallerEndpoints(service, key);
         return parser.isSet(sample) ? runSample(folderOf(sample), service)
                                     : serve(parser.value(port).toUShort(), service);
     } catch (const std::exception &error) {

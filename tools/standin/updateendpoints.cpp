@@ -1,5 +1,6 @@
 #include "standin/updateendpoints.h"
 
+#include "standin/signingkey.h"
 #include "standin/standinservice.h"
 
 namespace tarvello::standin {
@@ -14,11 +15,18 @@ void addUpdateEndpoints(StandInService &service)
     service.serve("/update/symbols.txt", {});
 
     for (const QString &path :
-         QStringList{"/", "/new.htm", "/cgi-bin/support/pdesk.cgi", "/20c/banner.asp"}) {
+         QStringList{"/", "/new.htm", "/onlinehelp/", "/cgi-bin/support/pdesk.cgi", "/20c/banner.asp"}) {
         service.route(path, [](const Request &) {
             return Reply::page("<h1>Tarvello Pro</h1><p>This page comes from the stand-in service.</p>");
         });
     }
+}
+
+void addInstallerEndpoints(StandInService &service, const SigningKey &key, qsizetype size)
+{
+    const QByteArray installer = QByteArray("#!/bin/sh\n: > \"$0.started\"\nexit\n").leftJustified(size, '#');
+    service.serve("/update/tvpro/setuppro.exe", installer);
+    service.serve("/update/tvpro/setuppro.exe.minisig", key.sign(installer));
 }
 
 } // namespace tarvello::standin

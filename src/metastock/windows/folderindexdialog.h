@@ -1,7 +1,7 @@
 #pragma once
 
 #include "metastock/folderindex.h"
-#include "metastock/windows/jobdialog.h"
+#include "ui/jobdialog.h"
 
 namespace tarvello {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "metastock/vestrum.h"
-#include "metastock/windows/jobdialog.h"
+#include "ui/jobdialog.h"
 
 namespace tarvello {
 

@@ -24,14 +24,6 @@ constexpr int helpContext = 80;
 enum Panel { MessagePanel, PhasePanel, DetailPanel, PanelCount };
 enum RangePanel { FromPanel, FirstDayPanel, ToPanel, LastDayPanel, RangePanelCount };
 
-/// So that the option just clicked does not move away under the mouse.
-void keepPlaceWhenHidden(QWidget *widget)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget->setSizePolicy(policy);
-}
-
 } // namespace
 
 HistoryWindow::HistoryWindow(Services &services, const WriterCatalog &writers, HistoryFollowUps &followUps,
@@ -76,7 +68,7 @@ void HistoryWindow::layOut()
     auto *frame = named<QGroupBox>("Frame2", "Specify date");
     auto *frameLayout = new QVBoxLayout(frame);
     for (QWidget *option : QWidgetList{m_examine, m_allData, m_dates}) {
-        keepPlaceWhenHidden(option);
+        keepRoomWhenHidden(option);
         frameLayout->addWidget(option);
     }
 

@@ -1,9 +1,11 @@
 #include "shell/windows/commands.h"
 
 #include "eod/windows/currentquoteswindow.h"
+#include "eod/windows/schedulerwindow.h"
 #include "shell/windows/aboutdialog.h"
 #include "shell/windows/currentreport.h"
 #include "shell/windows/mainwindow.h"
+#include "shell/windows/preferenceswindow.h"
 #include "ui/help.h"
 #include "ui/webpages.h"
 
@@ -15,12 +17,25 @@ Commands::Commands(Services &services, const WriterCatalog &writers, MainWindow 
     , m_mainWindow(mainWindow)
 {
     bindDownloads();
+    bindTools();
     bindHelp();
 }
 
 void Commands::bindDownloads()
 {
     m_mainWindow.bind(Command::CurrentQuotes, [this] { showCurrentQuotes(); });
+    m_mainWindow.bind(Command::Scheduler, [this] {
+        m_mainWindow.showMaximized();
+        m_mainWindow.workspace().showSingle([this] { return new SchedulerWindow(m_services, m_writers); });
+    });
+}
+
+void Commands::bindTools()
+{
+    m_mainWindow.bind(Command::Preferences, [this] {
+        m_mainWindow.showMaximized();
+        m_mainWindow.workspace().showSingle([this] { return new PreferencesWindow(m_services); });
+    });
 }
 
 void Commands::bindHelp()

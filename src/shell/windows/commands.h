@@ -24,6 +24,7 @@ public:
 
 private:
     void bindDownloads();
+    void bindTools();
     void bindHelp();
 
     Services &m_services;

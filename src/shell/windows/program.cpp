@@ -34,6 +34,10 @@ Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &cl
     SecurityWriter::addTo(m_writers, m_metaStock);
     addDatabaseExport(m_writers, m_services);
     bindSymbolCommands(m_symbolWindows, m_mainWindow, m_startup);
+    QObject::connect(&m_maintenance, &Maintenance::startPageDue, &m_symbolWindows,
+                     &SymbolWindows::showStartPage);
+    QObject::connect(&m_symbolWindows, &SymbolWindows::updateCheckRequested, &m_updater,
+                     &Updater::checkForUpdate);
 }
 
 } // namespace tarvello

@@ -5,8 +5,10 @@
 #include "platform/files.h"
 #include "shell/windows/commands.h"
 #include "shell/windows/livecommands.h"
+#include "shell/windows/maintenance.h"
 #include "shell/windows/mainwindow.h"
 #include "shell/windows/startup.h"
+#include "shell/windows/updater.h"
 #include "symbols/windows/symbolwindows.h"
 #include "writers/bridgedamibroker.h"
 #include "writers/writercatalog.h"
@@ -41,6 +43,8 @@ private:
     SymbolWindows m_symbolWindows{m_services, m_mainWindow.workspace()};
     LiveCommands m_liveCommands{m_services, m_metaStock.vestrum, m_mainWindow};
     Commands m_commands;
+    Maintenance m_maintenance{m_services, m_mainWindow};
+    Updater m_updater{m_services, m_mainWindow};
     Startup m_startup;
 };
 

@@ -79,9 +79,7 @@ void SearchForm::layOut()
     layout->addWidget(place);
     layout->addWidget(input);
 
-    QSizePolicy keepsItsPlace = m_type->sizePolicy();
-    keepsItsPlace.setRetainSizeWhenHidden(true);
-    m_type->setSizePolicy(keepsItsPlace);
+    keepRoomWhenHidden(m_type);
 }
 
 SearchTerms SearchForm::terms() const

@@ -106,13 +106,13 @@ QPushButton *StartPage::button(const QString &objectName, const QString &caption
 
 void StartPage::modifyList()
 {
-    if (!focusListEditor() && m_lists->selectedList() != 0)
-        emit listRequested(m_lists->selectedList());
+    if (!focusListEditor() && m_lists->selectedId() != 0)
+        emit listRequested(m_lists->selectedId());
 }
 
 void StartPage::deleteList()
 {
-    const int listId = m_lists->selectedList();
+    const int listId = m_lists->selectedId();
     if (focusListEditor() || listId == 0
         || !m_services.prompts.confirm("Are you sure you want to delete this list\n",
                                        Prompts::Icon::Critical))

@@ -1,4 +1,4 @@
-#include "metastock/windows/jobdialog.h"
+#include "ui/jobdialog.h"
 
 #include "ui/images.h"
 
@@ -37,7 +37,7 @@ void JobDialog::startWork()
 void JobDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!std::exchange(m_wasShown, true))
+    if (std::exchange(m_startWhenShown, false))
         QMetaObject::invokeMethod(this, &JobDialog::startWork, Qt::QueuedConnection);
 }
 

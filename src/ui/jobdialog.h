@@ -21,12 +21,15 @@ protected:
 
     virtual Task<> work(std::stop_token stop) = 0;
 
+    /// For a dialog whose work starts with a button, and not when it is shown.
+    void waitForStart() { m_startWhenShown = false; }
+
     void startWork();
     void showEvent(QShowEvent *event) override;
 
 private:
     Job m_job;
-    bool m_wasShown = false;
+    bool m_startWhenShown = true;
     std::optional<int> m_pendingResult;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/windows/locationwindow.h"
+
+namespace tarvello {
+
+/// Copies the database into a folder.
+class BackupWindow : public LocationWindow
+{
+    Q_OBJECT
+
+public:
+    BackupWindow(Services &services, Maintenance &maintenance);
+
+protected:
+    QString chooseLocation() override;
+    QString complaint() const override;
+    void work() override;
+};
+
+} // namespace tarvello

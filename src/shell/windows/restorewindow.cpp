@@ -1,0 +1,50 @@
+#include "shell/windows/restorewindow.h"
+
+#include "shell/databasefile.h"
+#include "ui/help.h"
+
+#include <QShortcut>
+
+namespace tarvello {
+
+namespace {
+
+constexpr int helpContext = 210;
+
+} // namespace
+
+RestoreWindow::RestoreWindow(Services &services, Maintenance &maintenance)
+    : LocationWindow(services, maintenance,
+                     {.objectName = "frmRestore",
+                      .title = "Restore database",
+                      .image = Image::Restore,
+                      .chooseCaption = "&Choose",
+                      .startCaption = "&Restore"})
+{
+    setLocation({});
+    const auto help = [&services, this] { showHelp(services, helpContext, this); };
+    new QShortcut(Qt::Key_F1, this, this, help, Qt::WidgetWithChildrenShortcut);
+}
+
+QString RestoreWindow::chooseLocation()
+{
+    return services().prompts.chooseFileToOpen({
+        .title = "Choose database location",
+        .start = location().isEmpty() ? paths::documentsFolder() : location(),
+        .filter = "Tarvello database (*.tvl)",
+    });
+}
+
+QString RestoreWindow::complaint() const
+{
+    return location().endsWith(u"tvl") ? QString() : QString("The file does not exist");
+}
+
+void RestoreWindow::work()
+{
+    restoreDatabase(services().database, location());
+    initDatabase(services().database, services().prompts, services().settings);
+    services().prompts.inform("Database restore succeeded", Prompts::Icon::Information);
+}
+
+} // namespace tarvello

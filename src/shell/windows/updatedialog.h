@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/services.h"
+#include "ui/jobdialog.h"
+
+class QLabel;
+
+namespace tarvello {
+
+class StatusPanels;
+
+/// Shows the installer's download. Closing it cancels the update.
+class UpdateDialog : public JobDialog
+{
+    Q_OBJECT
+
+public:
+    UpdateDialog(Services &services, QWidget *parent);
+
+    /// Shows it and starts at once, before the run that made the offer can take its turn at the gate.
+    void begin();
+
+signals:
+    /// No run is writing any more, and the program is to end. `installer` is empty when the download failed.
+    void downloadEnded(const QString &installer);
+
+protected:
+    Task<> work(std::stop_token stop) override;
+
+private:
+    Services &m_services;
+    QLabel *m_phase;
+    StatusPanels *m_status;
+};
+
+} // namespace tarvello

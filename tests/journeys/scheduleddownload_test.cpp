@@ -1,0 +1,143 @@
+#include "support/programtest.h"
+#include "ui/grid.h"
+
+#include <QAction>
+#include <QTimeEdit>
+
+namespace tarvello::test {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class ScheduledDownload : public ProgramTest
+{
+protected:
+    QWidget &openWindow() { return open("Daily", "Autodownload2"); }
+
+    int addAsciiList(const QString &name, const QStringList &codes)
+    {
+        return addList(services(), name, {ExportFormat::Ascii, folder, ".ASC"}, codes).id;
+    }
+
+    static QString cell(const QWidget &window, int row, int column)
+    {
+        return child<Grid>(window, "ListView1").rows().at(row).cells.at(column);
+    }
+
+    static QStringList enabledButtons(const QWidget &window)
+    {
+        QStringList names = {"btnAdd", "btnDelete", "btnModify", "Command1", "isButton1", "commandstoppen"};
+        names.removeIf([&window](const QString &name) { return !child(window, name).isEnabled(); });
+        return names;
+    }
+
+    QStringList storedTimes()
+    {
+        return column("SELECT schedule || ' ' || start || ' ' || stop || ' ' || interval || ' ' || weekend "
+                      "FROM Lists");
+    }
+
+    const QString folder = installation.makeFolder("quotes");
+};
+
+TEST_F(ScheduledDownload, AListIsAddedRunsAtItsTimesAndIsTickedAfterwards)
+{
+    service.market().delist("GONE");
+    addAsciiList("Mine", {"IBM", "GONE"});
+    services().lists.clearDownloads();
+    QWidget &window = openWindow();
+    EXPECT_THAT(enabledButtons(window), ElementsAre("btnAdd", "Command1", "isButton1"));
+    EXPECT_FALSE(child<QAction>(mainWindow(), "menuhistory").isEnabled());
+
+    inDialog("frmBrowseLists", [](QWidget &chooser) { click(chooser, "command1"); });
+    inDialog("frmSchedule", [](QWidget &dialog) {
+        EXPECT_EQ(textOf(dialog, "lblName"), "Mine");
+        child<QTimeEdit>(dialog, "DtStopTime").setTime({18, 5});
+        click(dialog, "Check1");
+        click(dialog, "CheckWeekend");
+        click(dialog, "Command1");
+    });
+    click(window, "btnAdd");
+    EXPECT_THAT(gridRows(window, "ListView1"),
+                ElementsAre("Mine|08:00|18:05|00:01|||1|ASCII (one file per symbol)|" + folder + "|.ASC|No"));
+
+    click(window, "Command1");
+    EXPECT_THAT(enabledButtons(window), ElementsAre("commandstoppen"));
+    EXPECT_EQ(cell(window, 0, 5), "Checking....");
+    clock.advance(2500ms);
+    waitUntil([&] { return cell(window, 0, 5) == u"Waiting...."; });
+    EXPECT_THAT(filesIn(folder), ElementsAre("IBM.ASC"));
+    EXPECT_THAT(cell(window, 0, 4), Has(u"18:01:08"));
+    EXPECT_EQ(textOf(window, "StatusBar1_3"), "Mine: Not downloaded: GONE");
+
+    // The end of a manual run does not end the scheduler.
+    download(open("menudownloadnow", "Autodownload"));
+    files::remove(folder + "IBM.ASC");
+    clock.advance(70s);
+    waitUntil([&] { return cell(window, 0, 5) != u"Downloading...."; });
+    EXPECT_THAT(filesIn(folder), ElementsAre("IBM.ASC"));
+
+    choose(mainWindow(), "menuexit");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("Please first stop downloading"));
+    click(window, "commandstoppen");
+    click(window, "Command3");
+    waitUntil([] { return !shownWindow("Autodownload2"); });
+    EXPECT_THAT(column("SELECT download FROM Lists"), ElementsAre("1"));
+}
+
+TEST_F(ScheduledDownload, StopInTheFirstOfTwoDueRunsStartsNoSecond)
+{
+    // The rows' order counts, not the ids'.
+    for (const int id : {addAsciiList("Second", {"IBM"}), addAsciiList("First", {"SLOW"})})
+        services().lists.setDownloadScheduled(id, true);
+    service.fail("SLOW", standin::Fault::Stall);
+    QWidget &window = openWindow();
+    click(window, "isButton1");
+    clock.setNow(clock.now().addSecs(16 * 3600));
+    clock.advance(12500ms);
+    waitUntil([this] { return !service.requests("SLOW").isEmpty(); });
+
+    child<Grid>(window, "ListView1").sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(cell(window, 1, 5), "Downloading....");
+    click(window, "commandstoppen");
+    waitUntil([&] { return child(window, "Command1").isEnabled(); });
+    clock.advance(1min);
+
+    EXPECT_THAT(service.requests("IBM"), IsEmpty());
+    EXPECT_THAT(cell(window, 1, 4), Has(u"08:00:00"));
+    EXPECT_EQ(cell(window, 1, 5) + textOf(window, "StatusBar1_1") + textOf(window, "StatusBar1_2"), "");
+}
+
+TEST_F(ScheduledDownload, PropertiesAndDeleteChangeOnlyTheSchedule)
+{
+    const int id = addAsciiList("Mine", {"IBM"});
+    services().lists.setDownloadScheduled(id, true);
+    services().lists.writeDataSchedule(id, {{8, 5}, {9, 0}, {1, 30}, true});
+    QWidget &window = openWindow();
+    const auto edit = [&window](const QString &button, const std::function<void(QWidget &)> &change) {
+        inDialog("frmSchedule", [=](QWidget &dialog) {
+            change(dialog);
+            click(dialog, button);
+        });
+        click(window, "btnModify");
+    };
+    const auto startLateWithoutInterval = [](QWidget &dialog) {
+        child<QTimeEdit>(dialog, "dtStartTime").setTime({22, 0});
+        click(dialog, "Check1");
+    };
+
+    edit("Command1", [](QWidget &) {});
+    edit("cmdCancel", startLateWithoutInterval);
+    click(window, "btnDelete");
+    EXPECT_THAT(storedTimes(), ElementsAre("1 08:05 09:00 01:30 1"));
+
+    edit("Command1", startLateWithoutInterval);
+    prompts.willPress({Prompts::Button::Yes});
+    click(window, "btnDelete");
+    EXPECT_THAT(storedTimes(), ElementsAre("0 22:00 22:00 00:00 1"));
+    EXPECT_THAT(enabledButtons(window), ElementsAre("btnAdd", "Command1", "isButton1"));
+    EXPECT_EQ(prompts.takeTexts().size(), 2);
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,145 @@
+#include "support/programtest.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvello::test {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class MaintenanceTest : public ProgramTest
+{
+protected:
+    /// Each returns the messages.
+    QStringList backUp(const QString &to) { return work("mnuBackup", "frmBackup", to); }
+    QStringList restore(const QString &from) { return work("mnuRestore", "frmRestore", from); }
+    QStringList compact()
+    {
+        click(open("menuCompact", "compact"), "Command1");
+        settle();
+        return prompts.takeTexts();
+    }
+
+    QStringList listNames() { return column("SELECT Listname FROM Lists"); }
+    QString liveFile() const { return installation.folder().databaseFile(); }
+
+    const QString folder = installation.makeFolder("backup");
+    const QString backup = folder + "tarvellopro.tvl";
+
+private:
+    QStringList work(const QString &action, const QString &windowName, const QString &location)
+    {
+        QWidget &window = open(action, windowName);
+        prompts.willChoose(location);
+        click(window, "command1");
+        click(window, "Command4");
+        settle();
+        return prompts.takeTexts();
+    }
+};
+
+class MaintenanceWithPassword : public MaintenanceTest, public testing::WithParamInterface<const char *>
+{
+protected:
+    MaintenanceWithPassword() { moreDeployment = QByteArray("[database]\npassword=") + GetParam(); }
+};
+
+TEST_P(MaintenanceWithPassword, RestoreBringsBackTheListsAndSettingsOfTheBackup)
+{
+    const int id = addList(services(), "Kept", {}, {"IBM"}).id;
+    click(open("menuOptions", "frmOptions"), "Check6"); // stored as the backup closes the window
+    files::create(backup, "an earlier backup");
+    EXPECT_THAT(backUp(folder), ElementsAre("Database backup succeeded"));
+    EXPECT_EQ(files::read(backup).contains("Kept"), *GetParam() == '\0');
+    EXPECT_THAT(filesIn(folder), ElementsAre("tarvellopro.tvl"));
+
+    services().lists.deleteList(id);
+    addList(services(), "Later", {}, {});
+    click(open("menuOptions", "frmOptions"), "Check6");
+    EXPECT_THAT(restore(backup), ElementsAre("Database restore succeeded"));
+
+    EXPECT_TRUE(services().settings.rejectZeroVolume);
+    EXPECT_THAT(gridRows(waitForWindow("frmBrowseLoans"), "ListView1"), ElementsAre(Has(u"Kept")));
+    EXPECT_EQ(mainWindow().workspace().windows().size(), 1);
+    exitProgram();
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+}
+
+TEST_P(MaintenanceWithPassword, CompactShrinksTheFileDespiteALeftOver)
+{
+    addList(services(), "Kept", {}, numberedCodes(3000));
+    services().database.connection().execute("DELETE FROM fondsen");
+    const qint64 before = QFileInfo(liveFile()).size();
+    QFile::setPermissions(liveFile(), QFile::ReadOwner | QFile::WriteOwner);
+    files::create(installation.folder().file("tarvello.tmp"), "left over");
+
+    EXPECT_THAT(compact(), ElementsAre("Database Compact/Repair Succeeded"));
+
+    EXPECT_LT(QFileInfo(liveFile()).size(), before);
+    EXPECT_FALSE(QFile::permissions(liveFile()).testFlag(QFile::ReadOther));
+    EXPECT_THAT(filesIn(installation.folder().path()).filter(".tmp"), IsEmpty());
+    EXPECT_FALSE(shownWindow("compact"));
+    EXPECT_TRUE(shownWindow("frmBrowseLoans"));
+    addList(services(), "Later", {}, {});
+    exitProgram();
+    EXPECT_THAT(listNames(), ElementsAre("Kept", "Later"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, MaintenanceWithPassword, testing::Values("", "secret"));
+
+TEST_F(MaintenanceTest, AFileThatIsNoGoodDatabaseIsNotRestored)
+{
+    addList(services(), "Kept", {}, numberedCodes(500));
+    const QByteArray good = files::read(liveFile());
+    files::create(folder + "empty.tvl", {});
+    files::create(folder + "cut.tvl", good.left(good.size() / 2));
+    Database::create(folder + "keyed.tvl", "another password");
+    sql::Connection(folder + "foreign.tvl", {}, sql::Connection::Mode::Create).execute("CREATE TABLE t (c)");
+    files::create(folder + "upper.TVL", good);
+
+    for (const QString &name : QStringList{"empty.tvl", "cut.tvl", "keyed.tvl", "foreign.tvl", "missing.tvl"})
+        EXPECT_THAT(restore(folder + name), ElementsAre(Has(u"Command4_Click of Form frmRestore")))
+            << qPrintable(name);
+    EXPECT_THAT(restore(folder + "upper.TVL"), ElementsAre("The file does not exist"));
+
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+    EXPECT_TRUE(shownWindow("frmRestore") && shownWindow("frmBrowseLoans"));
+}
+
+TEST_F(MaintenanceTest, ABackupGoesNeitherOntoTheDatabaseNorFromADamagedOne)
+{
+    EXPECT_THAT(backUp(folder + "gone"), ElementsAre("The folder does not exist"));
+    QFile::link(installation.folder().path(), folder + "link");
+    EXPECT_THAT(backUp(folder + "link"), ElementsAre(Has(u"the database itself")));
+
+    files::create(backup, "an earlier backup");
+    files::File::openForUpdate(liveFile()).writeAt(4096, QByteArray(8192, 'x'));
+    EXPECT_THAT(backUp(folder), testing::Contains(Has(u"Command4_Click of Form frmBackup")));
+    EXPECT_EQ(files::read(backup), "an earlier backup");
+}
+
+TEST_F(MaintenanceTest, NothingHappensDuringADownloadAndAStoppedOneIsWaitedFor)
+{
+    Database::create(folder + "other.tvl", {});
+    addList(services(), "Kept", {ExportFormat::Ascii, folder, ".ASC"}, {"SLOW"});
+    service.fail("SLOW", standin::Fault::Stall);
+    QWidget &download = open("menudownloadnow", "Autodownload");
+    click(download, "Command1");
+    waitUntil([this] { return !service.requests("SLOW").isEmpty(); });
+
+    for (const QStringList &messages : {compact(), backUp(folder), restore(folder + "other.tvl")})
+        EXPECT_THAT(messages, ElementsAre("Please first stop downloading"));
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+    EXPECT_THAT(filesIn(folder), ElementsAre("other.tvl"));
+    EXPECT_TRUE(shownWindow("frmBrowseLoans"));
+
+    prompts.whileShown = [](const auto &) { EXPECT_FALSE(shownWindow("Autodownload")); };
+    click(download, "commandstoppen");
+    click(*shownWindow("frmRestore"), "Command4");
+    waitUntil([] { return !shownWindow("frmRestore"); });
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("Database restore succeeded"));
+    EXPECT_THAT(listNames(), IsEmpty());
+}
+
+} // namespace tarvello::test
