@@ -114,26 +114,25 @@ void SecurityWriter::writeToIndexedFolders(const History &history, const QList<B
         // The index also lists intraday securities, and those that have gone since.
         if (!security)
             log().writeLog(path, " holds no daily security ", history.symbol);
-        else if (!mergeHistory(path, *security, days, history.fillsGaps))
-            return;
+        else
+            mergeHistory(path, *security, days, history.fillsGaps);
     }
 }
 
-bool SecurityWriter::mergeHistory(const QString &path, const Security &security, QList<Bar> days,
+void SecurityWriter::mergeHistory(const QString &path, const Security &security, QList<Bar> days,
                                   bool fillsGaps)
 {
     log().writeLog("reading symbol ", path, " ", security.symbol);
     metastock::MetaStockWriter &writer = m_lookup.folder(path);
     const auto stored = writer.dateRange(security);
-    if (stored && m_metaStock.wizardRunning)
-        return false;
+    if (stored && m_metaStock.wizardRunning && m_reach == Reach::IndexedFolders && !fillsGaps)
+        return;
 
     if (stored && !fillsGaps)
         days.removeIf(
             [&](const Bar &day) { return day.date >= stored->first && day.date <= stored->second; });
     if (!days.isEmpty() && writer.appendArrays(security, days) > 0 && stored)
         m_context.requestCurrentQuotes();
-    return true;
 }
 
 void SecurityWriter::logDecoded(const History &history, const QList<Bar> &days)

@@ -32,8 +32,7 @@ private:
     void writeDay(const Quote &quote);
     void writeToIndexedFolders(const History &history, const QList<metastock::Bar> &days);
 
-    /// False when the security is to be left alone because the wizard is running.
-    bool mergeHistory(const QString &path, const metastock::Security &security, QList<metastock::Bar> days,
+    void mergeHistory(const QString &path, const metastock::Security &security, QList<metastock::Bar> days,
                       bool fillsGaps);
     void logDecoded(const History &history, const QList<metastock::Bar> &days);
 

@@ -10,6 +10,9 @@ namespace tarvello {
 class AmiBroker
 {
 public:
+    /// What a run leaves for the user to read.
+    static constexpr char failureMessage[] = "Export to Amibroker failed";
+
     virtual ~AmiBroker() = default;
 
     /// Has it import a staging file and refresh its charts. False after any failure.

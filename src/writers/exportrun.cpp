@@ -22,6 +22,12 @@ bool putsAllSymbolsInOneFile(ExportFormat format)
            || format == ExportFormat::Vikingen;
 }
 
+/// Nobody watches the scheduler, and Easy Configuration lists its failures at the end.
+bool showsFailures(RunKind kind)
+{
+    return kind != RunKind::Scheduled && kind != RunKind::Package;
+}
+
 QStringList symbolsOf(const QList<Quote> &quotes)
 {
     QStringList symbols;
@@ -45,7 +51,7 @@ Task<> ExportRun::beginList(ExportTarget target)
     m_outputs.clear();
     m_format = target.format;
 
-    const bool historical = m_kind == RunKind::Historical;
+    const bool historical = writesHistories(m_kind);
     m_services.log.writeLog(historical ? "Opening tempfiles" : "Creating tempfiles");
     const bool staged = co_await attemptStep(m_services.folder.path(), [this]() -> Task<> {
         StagingWriter::resetFiles(m_services.folder, m_kind);
@@ -166,7 +172,6 @@ Task<bool> ExportRun::writeHistory(History history, std::optional<HistoryDay> to
 
     bool reachedAll = true;
     for (Output &output : m_outputs) {
-        co_await m_slice;
         const bool isOneFile = &output == &m_outputs.front() && putsAllSymbolsInOneFile(m_format);
         if (const History &taken = isOneFile ? history : untilToday; !taken.days.isEmpty())
             reachedAll &= co_await writeHistoryTo(&output, taken);
@@ -184,8 +189,12 @@ Task<bool> ExportRun::writeHistoryTo(Output *output, History history)
 
     if (labels.logsHistory)
         m_services.log.writeLog("Writing to ", labels.inLog);
-    if (labels.announcesHistory)
+    if (m_kind == RunKind::Package)
+        emit detailChanged("Writing " + history.symbol + labels.afterSymbol + " to " + labels.inStatus
+                           + "...");
+    else if (labels.announcesHistory)
         emit detailChanged("Writing quotes to " + labels.inStatus + "....");
+    co_await m_slice;
     bool written = false;
     try {
         co_await output->writer->writeHistory(history);
@@ -235,7 +244,7 @@ Task<QStringList> ExportRun::endList(ListEnd end)
 
 Task<bool> ExportRun::attemptStep(QString place, std::function<Task<>()> step)
 {
-    const bool mayAsk = m_kind != RunKind::Scheduled && !m_failedPlaces.contains(place);
+    const bool mayAsk = showsFailures(m_kind) && !m_failedPlaces.contains(place);
     for (;;) {
         try {
             co_await step();
@@ -264,7 +273,7 @@ void ExportRun::reportFailure(const Output &output, const QString &what, const E
     if (!isFirstFailureAt(unreachable ? output.labels.inLog + " server" : output.place))
         return;
     addMessage(error.description());
-    if (m_kind != RunKind::Scheduled && !m_stop.stop_requested())
+    if (showsFailures(m_kind) && !m_stop.stop_requested())
         m_services.prompts.inform(error.description(),
                                   unreachable ? Prompts::Icon::Critical : Prompts::Icon::None);
 }

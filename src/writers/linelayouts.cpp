@@ -149,10 +149,9 @@ QByteArray ami2Line(const LineLabels &labels, const HistoryDay &day, bool openIn
 QByteArray advLine(const LineLabels &labels, const HistoryDay &day, Century century)
 {
     const DateDigits date(day.date);
-    const HistoryDay cut = withFourDecimals(day);
     return join(",", {QByteArray(labels.symbol).replace(".", ""),
-                      century == Century::Written ? date.yyyymmdd() : date.yymmdd(), cut.open, cut.high,
-                      cut.low, cut.close, cut.volume});
+                      century == Century::Written ? date.yyyymmdd() : date.yymmdd(), day.open, day.high,
+                      day.low, day.close, day.volume});
 }
 
 QByteArray visionRecord(const LineLabels &labels, const HistoryDay &day)

@@ -12,7 +12,13 @@ enum class RunKind {
     Manual,
     Scheduled, ///< nobody is watching, so nothing may wait for the user
     Historical,
+    Package, ///< of Easy Configuration: one-file formats get no names, and the prices as they are
 };
+
+constexpr bool writesHistories(RunKind kind)
+{
+    return kind == RunKind::Historical || kind == RunKind::Package;
+}
 
 enum class ListEnd { Completed, Stopped };
 

@@ -21,9 +21,10 @@ void RecordFileWriter::write(const Quote &quote)
 
 Task<> RecordFileWriter::writeHistory(History history)
 {
-    const LineLabels labels(history.symbol, history.name);
+    const bool isPackage = m_context.kind == RunKind::Package;
+    const LineLabels labels(history.symbol, isPackage ? QString() : history.name);
     for (const HistoryDay &day : std::as_const(history.days))
-        gather(labels, withFourDecimals(day));
+        gather(labels, isPackage ? day : withFourDecimals(day));
     co_return;
 }
 
@@ -40,7 +41,7 @@ void RecordFileWriter::commit()
 
 QString RecordFileWriter::namePrefix() const
 {
-    if (m_context.kind == RunKind::Historical)
+    if (writesHistories(m_context.kind))
         return isVision() ? QString("history") : QString("H");
     const QDate today = m_context.services.clock.today();
     return isVision() ? "quotes" + today.toString(u"yyyyMMdd") : "C" + today.toString(u"MMdd");

@@ -15,7 +15,7 @@ constexpr char ami2File[] = "ami2.txt";
 
 QByteArray ami2Header(RunKind kind)
 {
-    return kind == RunKind::Historical ? QByteArray(stagingHeader) + crlf : QByteArray();
+    return writesHistories(kind) ? QByteArray(stagingHeader) + crlf : QByteArray();
 }
 
 } // namespace
@@ -45,16 +45,26 @@ void StagingWriter::write(const Quote &quote)
     const bool openInterest = m_context.target.openInterest;
     m_gathered.ami1 += ami1Line(labels, day, openInterest) + crlf;
     if (quote.close != 0)
-        m_gathered.adv += advLine(labels, day, Century::Omitted) + crlf;
+        m_gathered.adv += advLine(labels, withFourDecimals(day), Century::Omitted) + crlf;
     m_gathered.ami2 += ami2Line(labels, day, openInterest) + crlf;
 }
 
 Task<> StagingWriter::writeHistory(History history)
 {
+    if (m_context.kind == RunKind::Package) {
+        const LineLabels labels(history.symbol, {}, "0.00");
+        for (const HistoryDay &day : std::as_const(history.days)) {
+            m_gathered.ami1 += ami1Line(labels, day, m_context.target.openInterest) + crlf;
+            m_gathered.adv += advLine(labels, day, Century::Omitted) + crlf;
+            m_gathered.ami2 += ami2Line(labels, day, m_context.target.openInterest) + crlf;
+        }
+        co_return;
+    }
+
     const LineLabels labels(history.symbol, history.name);
     for (const HistoryDay &day : std::as_const(history.days)) {
         if (m_context.target.format == ExportFormat::EasyCharts) {
-            m_gathered.adv += advLine(labels, day, Century::Written) + crlf;
+            m_gathered.adv += advLine(labels, withFourDecimals(day), Century::Written) + crlf;
         } else {
             m_gathered.ami1 += ami1Line(labels, day, m_context.target.openInterest) + crlf;
             m_gathered.ami2 += ami2Line(labels, withFourDecimals(day), false) + crlf;
@@ -90,7 +100,7 @@ Task<> StagingWriter::exportToAmibroker()
     if (files::File::openForReading(path).size() > ami2Header(m_context.kind).size()) {
         const bool imported = m_amiBroker && co_await m_amiBroker->import(path, m_context.stop.get_token());
         m_context.addMessage(imported ? QString("Export to Amibroker succeeded")
-                                      : QString("Export to Amibroker failed"));
+                                      : QString(AmiBroker::failureMessage));
     }
     logInHistories("End writing to Amibroker");
 }
@@ -101,7 +111,7 @@ void StagingWriter::copyToNumberedFile()
     logInHistories(easyCharts ? "Writing to EZI" : "Writing to PRN");
     m_context.showDetail("Exporting to PRN...");
 
-    QString prefix = m_context.kind == RunKind::Historical
+    QString prefix = writesHistories(m_context.kind)
                          ? QString("History")
                          : "Quotes" + m_context.services.clock.today().toString(u"yyyyMMdd");
     if (easyCharts)
@@ -114,7 +124,7 @@ void StagingWriter::copyToNumberedFile()
 
 void StagingWriter::logInHistories(const char *line) const
 {
-    if (m_context.kind == RunKind::Historical)
+    if (writesHistories(m_context.kind))
         m_context.services.log.writeLog(line);
 }
 

@@ -4,9 +4,12 @@ namespace tarvello {
 
 WriterLabels WriterLabels::of(ExportFormat format)
 {
-    const auto oneFile = [](const QString &inLog, const QString &inStatus) {
-        return WriterLabels{
-            .inLog = inLog, .inStatus = inStatus, .countsEachQuote = false, .announcesHistory = false};
+    const auto oneFile = [](const QString &inLog, const QString &inStatus, const QString &afterSymbol = {}) {
+        return WriterLabels{.inLog = inLog,
+                            .inStatus = inStatus,
+                            .countsEachQuote = false,
+                            .announcesHistory = false,
+                            .afterSymbol = afterSymbol};
     };
     switch (format) {
     case ExportFormat::MetastockEod:
@@ -23,7 +26,7 @@ WriterLabels WriterLabels::of(ExportFormat format)
     case ExportFormat::Database:
         return {.inLog = "Database", .inStatus = "Database", .logsEndOfBatch = false};
     case ExportFormat::Vision2000:
-        return oneFile("Vision2000", "Vision");
+        return oneFile("Vision2000", "Vision", " quotes");
     case ExportFormat::Vikingen:
         return oneFile("Vikingen", "Vikingen");
     case ExportFormat::Amibroker:

@@ -13,6 +13,7 @@ struct WriterLabels
     bool logsEndOfBatch = true;   ///< else a batch ends with its opening line again
     bool announcesHistory = true; ///< in the status bar
     bool logsHistory = true;      ///< else the log tells only of the export at the end of the list
+    QString afterSymbol = {};     ///< in the status of a history package
 
     static WriterLabels of(ExportFormat format);
     static WriterLabels ofKbf();

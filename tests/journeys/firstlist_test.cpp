@@ -26,12 +26,7 @@ TEST_F(FirstList, ANewUserFindsACompanyPutsItInAListAndDownloadsIt)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre("1 Symbols added to Database"));
     click(search, "Command33");
 
-    click(editor, "isButton2");
-    QWidget &picker = waitForWindow("frmMarkets");
-    chooseEntry(picker, "Combobox1", "NYSE New York");
-    clickRow(picker, "ListView1", 0);
-    click(picker, "cmdFinish");
-    settle();
+    pickFirstSymbol(editor, "NYSE New York");
     click(editor, "cmdFinish");
 
     QWidget &downloader = open("menudownloadnow", "Autodownload");

@@ -35,6 +35,16 @@ void ProgramTest::download(const QWidget &window)
     waitUntil([&window] { return child(window, "Command1").isEnabled(); });
 }
 
+void ProgramTest::pickFirstSymbol(const QWidget &editor, const QString &market)
+{
+    click(editor, "isButton2");
+    QWidget &picker = waitForWindow("frmMarkets");
+    chooseEntry(picker, "Combobox1", market);
+    clickRow(picker, "ListView1", 0);
+    click(picker, "cmdFinish");
+    settle();
+}
+
 void ProgramTest::exitProgram()
 {
     choose(mainWindow(), "menuexit");

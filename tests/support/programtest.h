@@ -22,6 +22,9 @@ protected:
     /// Presses Start in a download window and waits until it can be pressed again.
     static void download(const QWidget &window);
 
+    /// Adds the first of a market's stored symbols to the list in the editor.
+    static void pickFirstSymbol(const QWidget &editor, const QString &market);
+
     /// Exits the program. It starts again when it is next asked for.
     void exitProgram();
 

@@ -56,9 +56,8 @@ TEST_F(StartPageTest, TheFindBarStepsFromMatchToMatchWithoutWrapping)
 TEST_F(StartPageTest, AGuideWaitsForTheNextRefreshAndGoesOnOnce)
 {
     QList<Guide> resumed;
-    QObject::connect(&symbolWindows(), &SymbolWindows::guideRequested, &symbolWindows(),
-                     &SymbolWindows::newListFor);
     QObject::connect(&symbolWindows(), &SymbolWindows::guideResumed, [&](Guide guide) { resumed += guide; });
+    inDialog("FormW1", [](QWidget &page) { click(page, "Command2"); });
     click(startPage(), "Label2");
     EXPECT_EQ(textOf(waitForWindow("marketform"), "cboExport"), "Metastock Intraday");
 
@@ -68,9 +67,11 @@ TEST_F(StartPageTest, AGuideWaitsForTheNextRefreshAndGoesOnOnce)
     typeInto(editor, "txtListname", "Mine");
     chooseEntry(editor, "cboExport", "Amibroker");
     EXPECT_THAT(resumed, IsEmpty());
+    inDialog("FormW2", [](QWidget &page) { click(page, "command1"); });
     click(editor, "cmdFinish");
     symbolWindows().refreshStartPage();
     EXPECT_THAT(resumed, ElementsAre(Guide::Intraday));
+    EXPECT_FALSE(shownWindow("frmIntraday"));
 }
 
 TEST_F(StartPageTest, TheLinksFollowTheSettings)

@@ -1,6 +1,7 @@
 // tarvello-standin: a quote service with made-up prices, on loopback only.
 
 #include "standin/libraryendpoints.h"
+#include "standin/packageendpoints.h"
 #include "standin/samplefolder.h"
 #include "standin/standinservice.h"
 #include "standin/updateendpoints.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
             qInfo("public_key=\"%s\"", qPrintable(key.publicKey()));
         standin::addLibraryEndpoints(service, key);
         standin::addInstallerEndpoints(service, key);
+        standin::addPackageEndpoints(service, key);
         return parser.isSet(sample) ? runSample(folderOf(sample), service)
                                     : serve(parser.value(port).toUShort(), service);
     } catch (const std::exception &error) {

@@ -9,6 +9,7 @@
 #include "shell/windows/mainwindow.h"
 #include "shell/windows/startup.h"
 #include "shell/windows/updater.h"
+#include "shell/windows/wizardcommands.h"
 #include "symbols/windows/symbolwindows.h"
 #include "writers/bridgedamibroker.h"
 #include "writers/writercatalog.h"
@@ -45,6 +46,10 @@ private:
     Commands m_commands;
     Maintenance m_maintenance{m_services, m_mainWindow};
     Updater m_updater{m_services, m_mainWindow};
+    WizardCommands m_wizardCommands{m_services,
+                                    m_metaStock,
+                                    m_writers,
+                                    {m_mainWindow, m_symbolWindows, m_commands.history(), m_liveCommands}};
     Startup m_startup;
 };
 

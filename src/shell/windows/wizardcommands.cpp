@@ -1,0 +1,83 @@
+#include "shell/windows/wizardcommands.h"
+
+#include "shell/windows/historycommands.h"
+#include "shell/windows/livecommands.h"
+#include "shell/windows/mainwindow.h"
+#include "wizard/windows/guidepage.h"
+#include "wizard/windows/synchroniser.h"
+
+#include <QPointer>
+
+namespace tarvello {
+
+WizardCommands::WizardCommands(Services &services, MetaStockServices &metaStock, const WriterCatalog &writers,
+                               Windows windows)
+    : m_services(services)
+    , m_metaStock(metaStock)
+    , m_writers(writers)
+    , m_windows(windows)
+{
+    windows.main.bind(Command::EasyConfiguration, [this] { runEasyConfiguration(); });
+    windows.main.bind(Command::Synchronize,
+                      [this] { runMarketSynchroniser(m_services, m_windows.symbols, &m_windows.main); });
+    connect(&windows.symbols, &SymbolWindows::easyConfigurationRequested, this,
+            &WizardCommands::runEasyConfiguration);
+    connect(&windows.symbols, &SymbolWindows::guideRequested, this, &WizardCommands::startGuide);
+    connect(&windows.symbols, &SymbolWindows::guideResumed, this, &WizardCommands::continueGuide);
+}
+
+void WizardCommands::runEasyConfiguration()
+{
+    const std::optional<RemainingDays> remaining =
+        showWizardPages(m_services, m_metaStock, m_writers, &m_windows.main);
+    m_windows.symbols.refreshStartPage();
+    if (remaining)
+        downloadRemainingDays(*remaining);
+    else
+        loadSettings();
+}
+
+Task<> WizardCommands::downloadRemainingDays(RemainingDays remaining)
+{
+    // A downloader that is open does not know the new lists, and stores its old ticks when it closes.
+    auto *open = m_windows.main.workspace().find<HistoryWindow>();
+    const bool isReady = (!open || open->close()) && attempt(m_services.prompts, [&] {
+                                                         m_services.lists.clearDownloads();
+                                                         for (const int id : std::as_const(remaining.listIds))
+                                                             m_services.lists.setDownload(id, true);
+                                                     }) == StepResult::Done;
+
+    const QPointer alive(this);
+    const QDate today = m_services.clock.today();
+    if (isReady)
+        co_await m_windows.history.download({.dates = {std::min(remaining.firstDay, today), today}});
+
+    // Only now, so that these days go wherever the packages went.
+    if (alive)
+        loadSettings();
+}
+
+void WizardCommands::loadSettings()
+{
+    initDatabase(m_services.database, m_services.prompts, m_services.settings);
+}
+
+void WizardCommands::startGuide(Guide guide)
+{
+    if (GuidePage(guide, GuidePage::Step::MakeList, m_services.prompts, &m_windows.main).run()
+        == WizardPage::Next)
+        m_windows.symbols.newListFor(guide);
+}
+
+void WizardCommands::continueGuide(Guide guide)
+{
+    if (GuidePage(guide, GuidePage::Step::Download, m_services.prompts, &m_windows.main).run()
+        != WizardPage::Next)
+        return;
+    if (guide == Guide::Intraday)
+        m_windows.live.openIntradayWindow();
+    else
+        m_windows.history.showWindow();
+}
+
+} // namespace tarvello

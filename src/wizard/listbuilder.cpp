@@ -1,0 +1,132 @@
+#include "wizard/listbuilder.h"
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace tarvello {
+
+namespace {
+
+/// A line end at the very end gives a last, empty line.
+QStringList linesOf(const QByteArray &marketFile)
+{
+    const QString text = fromWindows1252(marketFile);
+    return text.contains(u"\r\n") ? text.split("\r\n") : text.split(u'\n');
+}
+
+} // namespace
+
+ListBuilder::ListBuilder(Services &services, const Vestrum &vestrum, WizardState &state, ChosenMarket &chosen)
+    : m_services(services)
+    , m_vestrum(vestrum)
+    , m_state(state)
+    , m_chosen(chosen)
+{}
+
+Task<> ListBuilder::createMarketLists(QByteArray marketFile)
+{
+    const QStringList lines = linesOf(marketFile);
+    if (m_state.metastockVersion)
+        m_services.settingsStore.writeNumber("metaversion", m_state.metastockVersion->folderLimit);
+    makeTarget();
+    if (m_state.isMetastockChosen())
+        preparePlacer(lines.size());
+    if (m_placer)
+        co_await m_placer->survey();
+
+    // A transaction for each slice of time.
+    TimeSlice slice;
+    for (qsizetype number = 0; number < lines.size();) {
+        co_await slice;
+        std::optional<sql::Transaction> transaction;
+        tryQuietly([&] { transaction.emplace(m_services.database.connection()); });
+        do {
+            addLine(lines.at(number), number);
+        } while (++number < lines.size() && slice.await_ready());
+        if (!transaction || !tryQuietly([&] { transaction->commit(); }))
+            m_chosen.listFailed = true;
+    }
+
+    if (m_placer) {
+        for (const QString &code : co_await m_placer->save())
+            m_chosen.failedSecurities.insert(code);
+        m_placer.reset();
+    }
+    emit detailChanged({});
+}
+
+void ListBuilder::makeTarget()
+{
+    const WizardFormat &format = *m_state.format;
+    QString folder = presetFolder(format.preset, m_state.baseFolder);
+    folder = format.hasSymbolFiles ? folder + m_chosen.market->folderName() : paths::withoutSeparator(folder);
+    m_chosen.target = {format.format, folder, format.extension.toString()};
+    if (!folder.isEmpty())
+        tryQuietly([&folder] { files::makeFolder(paths::resolve(folder)); });
+    listOf(folder);
+}
+
+void ListBuilder::preparePlacer(qsizetype lineCount)
+{
+    const int limit =
+        (m_state.metastockVersion ? *m_state.metastockVersion : defaultMetastockVersion()).folderLimit;
+    try {
+        m_placer.emplace(m_vestrum.library(), m_chosen.target.folder, limit, lineCount - 1 > limit);
+    } catch (const Error &error) {
+        m_services.prompts.inform(error.description());
+    }
+}
+
+void ListBuilder::addLine(const QString &line, qsizetype number)
+{
+    const QStringList fields = line.split(u',');
+    if (fields.size() < 2 || fields.first().trimmed().isEmpty())
+        return;
+
+    NamedSymbol stored{fields.at(0), fields.at(1)};
+    tryQuietly(
+        [&] { m_services.symbols.addFromMarketFile(stored.code, stored.name, m_chosen.market->marketId); });
+    tryQuietly([&] {
+        if (const std::optional<StoredSymbol> found = m_services.symbols.find(stored.code))
+            stored = {found->code, found->name};
+    });
+    m_chosen.symbols += stored;
+    emit detailChanged("Adding symbol " + QString::number(number));
+
+    const QString folder =
+        m_state.isMetastockChosen() ? placeSecurity({stored.code, fields.at(1)}) : m_chosen.target.folder;
+    if (const int listId = listOf(folder))
+        m_services.lists.insertIntoSymbolsPerLists(listId, stored.code);
+}
+
+QString ListBuilder::placeSecurity(const NamedSymbol &symbol)
+{
+    using Outcome = SecurityPlacer::Outcome;
+    emit detailChanged("Creating security " + symbol.code);
+    const auto [folder, outcome] = m_placer
+                                       ? m_placer->place(symbol)
+                                       : SecurityPlacer::Placement{m_chosen.target.folder, Outcome::Failed};
+    if (outcome == Outcome::Found)
+        m_chosen.earlierSecurities.insert(symbol.code);
+    else if (outcome == Outcome::Failed)
+        m_chosen.failedSecurities.insert(symbol.code);
+    return folder;
+}
+
+int ListBuilder::listOf(const QString &folder)
+{
+    if (const auto known = m_lists.constFind(folder); known != m_lists.cend())
+        return *known;
+
+    ExportTarget target = m_chosen.target;
+    target.folder = folder;
+    const int id = m_services.lists.createList(m_chosen.market->name.toString(), target);
+    m_lists.insert(folder, id);
+    if (id != 0)
+        m_chosen.listIds += id;
+    if (!folder.isEmpty())
+        m_state.foldersMade += folder;
+    return id;
+}
+
+} // namespace tarvello

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/services.h"
+#include "metastock/vestrum.h"
+#include "writers/writercatalog.h"
+
+class QWidget;
+
+namespace tarvello {
+
+/// The days after the history packages, which are left to the historical downloader.
+struct RemainingDays
+{
+    QList<int> listIds;
+    QDate firstDay;
+};
+
+/// Shows the pages of Easy Configuration, one after the other. No value unless the user came to the very end.
+/// The settings that it has stored take effect when they are next loaded.
+std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServices &metaStock,
+                                             const WriterCatalog &writers, QWidget *parent);
+
+} // namespace tarvello
