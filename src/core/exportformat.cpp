@@ -38,4 +38,12 @@ bool isMetastock(ExportFormat format)
     return format == ExportFormat::MetastockEod || format == ExportFormat::MetastockIntraday;
 }
 
+bool anyExportSelected(const QList<ExportTarget> &targets, bool exportKbf)
+{
+    return exportKbf || std::ranges::any_of(targets, [](const ExportTarget &target) {
+               return target.format != ExportFormat::MetastockIntraday
+                      && !exportFormatName(target.format).isEmpty();
+           });
+}
+
 } // namespace tarvello

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace tarvello {
@@ -36,5 +37,8 @@ struct ExportTarget
 
     bool operator==(const ExportTarget &) const = default;
 };
+
+/// True when a run into these targets makes any file: the database and intraday lists do not count.
+bool anyExportSelected(const QList<ExportTarget> &targets, bool exportKbf);
 
 } // namespace tarvello

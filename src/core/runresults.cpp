@@ -23,20 +23,23 @@ Table tableOf(Problem problem)
 
 } // namespace
 
-void RunResults::clearMissing()
+void RunResults::clearMissing(Keep keep)
 {
+    sql::Connection &db = m_database.connection();
+    sql::Transaction transaction(db);
     for (const QByteArray table : {"tbAgain", "tbAgain2", "verworpen", "vervallen"}) {
-        m_database.connection().execute(
-            "DELETE FROM " + table
-            + " WHERE lower(substr(codeyahoo, -3)) NOT IN ('.as', '.br', '.ls', '.pa')");
+        db.execute("DELETE FROM " + table
+                       + " WHERE ? OR lower(substr(codeyahoo, -3)) NOT IN ('.as', '.br', '.ls', '.pa')",
+                   {keep == Keep::Nothing});
     }
+    transaction.commit();
 }
 
 void RunResults::clearForNewRun()
 {
     sql::Connection &db = m_database.connection();
     sql::Transaction transaction(db);
-    clearMissing();
+    clearMissing(Keep::Euronext);
     db.execute("DELETE FROM newtickers");
     db.execute("DELETE FROM nietgelukt");
     transaction.commit();
@@ -89,7 +92,7 @@ void RunResults::removeNotFoundSymbols()
     sql::Transaction transaction(m_database.connection());
     for (const QString &code : symbolsWith(Problem::NotFound))
         SymbolStore(m_database).removeTicker(code);
-    clearMissing();
+    clearMissing(Keep::Euronext);
     transaction.commit();
 }
 

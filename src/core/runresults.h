@@ -18,12 +18,16 @@ class RunResults
 public:
     enum class Problem { NotDownloaded, NotFound, Rejected };
     enum class Retry { First, Second };
+    enum class Keep { Nothing, Euronext };
 
     explicit RunResults(Database &database) : m_database(database) {}
 
     /// Empties the tables, except for the symbols of the four Euronext exchanges in those of the retries, the
     /// not-found and the rejected.
     void clearForNewRun();
+
+    /// Empties only the tables of the retries, the not-found and the rejected.
+    void clearMissing(Keep keep);
 
     /// Puts a symbol in one problem list and takes it out of the others.
     void record(const QString &code, Problem problem);
@@ -41,8 +45,6 @@ public:
     void removeNotFoundSymbols();
 
 private:
-    void clearMissing();
-
     Database &m_database;
 };
 

@@ -81,13 +81,12 @@ QStringList loadOlderSettings(sql::Connection &db, Settings &settings)
 void loadKeyedSettings(SettingsStore store, Settings &settings)
 {
     const Settings defaults;
-    settings.quoteRegion = store.readSetting("LandCode", defaults.quoteRegion);
-    settings.rejectZeroVolume = store.readFlag("reject", defaults.rejectZeroVolume);
     settings.keepMetastockNames = store.readFlag("MetaNotChange", defaults.keepMetastockNames);
     settings.adjustSplits = store.readNumber("split", defaults.adjustSplits) != 0;
     settings.metaMaxSymbols = store.readNumber("Metaversion", defaults.metaMaxSymbols);
-    settings.requestInterval =
-        1ms * store.readNumber("IntervalDownload", int(defaults.requestInterval.count()));
+    settings.requestInterval = 1ms
+                               * leadingInteger(store.readSetting(
+                                   "IntervalDownload", QString::number(defaults.requestInterval.count())));
     settings.useDelay = store.readFlag("Isdelay", defaults.useDelay);
     settings.installedHelpVersion = store.readNumber("helpversion", defaults.installedHelpVersion);
     settings.noCurrentQuotes = store.readNumber("dcurrent", defaults.noCurrentQuotes) != 0;
@@ -102,6 +101,11 @@ void Settings::raiseRequestTimeout(std::chrono::seconds limit)
 
 void initDatabase(Database &database, Prompts &prompts, Settings &settings)
 {
+    // These two hold even when table globaal cannot be read.
+    SettingsStore store(database);
+    settings.quoteRegion = store.readSetting("LandCode", Settings().quoteRegion);
+    settings.rejectZeroVolume = store.readFlag("reject", Settings().rejectZeroVolume);
+
     QStringList folders;
     const bool loaded = tryQuietly([&] {
         upgradeAndRepair(database.connection());
@@ -115,7 +119,7 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
     for (QString &folder : folders)
         folder = checkFolder(prompts, folder);
     settings.kbfFolder = folders.first();
-    loadKeyedSettings(SettingsStore(database), settings);
+    loadKeyedSettings(store, settings);
 }
 
 void storeRequestSettings(Database &database, const Settings &settings)

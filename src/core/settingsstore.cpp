@@ -69,7 +69,10 @@ QString SettingsStore::readSetting(const QString &key, const QString &fallback)
 
 int SettingsStore::readNumber(const QString &key, int fallback)
 {
-    return leadingInteger(readSetting(key, QString::number(fallback)));
+    const QString text = readSetting(key, QString::number(fallback));
+    bool isNumber = false;
+    text.toDouble(&isNumber);
+    return isNumber ? leadingInteger(text) : fallback;
 }
 
 bool SettingsStore::readFlag(const QString &key, bool fallback)

@@ -11,7 +11,8 @@ class SettingsStore
 public:
     explicit SettingsStore(Database &database) : m_database(database) {}
 
-    /// Reading a key for the first time stores the fallback.
+    /// Reading a key for the first time stores the fallback. A number or flag that cannot be read gives it
+    /// too.
     QString readSetting(const QString &key, const QString &fallback);
     int readNumber(const QString &key, int fallback);
     bool readFlag(const QString &key, bool fallback);

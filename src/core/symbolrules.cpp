@@ -1,5 +1,7 @@
 #include "core/symbolrules.h"
 
+#include <QHash>
+
 namespace tarvello {
 
 bool endsInAny(QStringView symbol, std::initializer_list<QStringView> suffixes)
@@ -68,6 +70,13 @@ QString visionDatabaseCode(QStringView symbol)
     if (dot < 0)
         return "TVUS";
     return "TV" + symbol.sliced(dot + 1).toString().toUpper();
+}
+
+QString marketOfSuffix(const QString &suffix)
+{
+    static const QHash<QString, QString> markets = {
+        {"TWO", "Taiwan OTC"}, {"I", "Irish"}, {"S", "Swiss"}, {"AS", "Amsterdam"}};
+    return markets.value(suffix);
 }
 
 } // namespace tarvello

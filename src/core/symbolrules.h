@@ -26,6 +26,9 @@ bool isOwnServerSymbol(QStringView symbol);
 
 QString visionDatabaseCode(QStringView symbol);
 
+/// The market of one of the few exchange suffixes for which the service names none; empty for any other.
+QString marketOfSuffix(const QString &suffix);
+
 /// True when `symbol` ends in one of `suffixes`, in any case.
 bool endsInAny(QStringView symbol, std::initializer_list<QStringView> suffixes);
 

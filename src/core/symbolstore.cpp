@@ -1,6 +1,7 @@
 #include "core/symbolstore.h"
 
 #include "core/symbolrules.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 
 namespace tarvello {
@@ -17,11 +18,8 @@ QString settledMarketName(const FoundSymbol &found)
         return "Indices";
 
     QString name = found.market;
-    if (name.isEmpty()) {
-        const QHash<QString, QString> bySuffix = {
-            {"TWO", "Taiwan OTC"}, {"I", "Irish"}, {"S", "Swiss"}, {"AS", "Amsterdam"}};
-        name = bySuffix.value(found.code.sliced(found.code.indexOf(u'.') + 1));
-    }
+    if (name.isEmpty())
+        name = marketOfSuffix(found.code.sliced(found.code.indexOf(u'.') + 1));
     return name.trimmed().isEmpty() ? QString(noMarket) : name.remove(u'\r');
 }
 
@@ -45,6 +43,13 @@ QList<Market> SymbolStore::markets()
     for (const sql::Row &row : m_database.connection().query("SELECT id, Market FROM markt ORDER BY Market"))
         result += Market{row.integer(0), row.text(1)};
     return result;
+}
+
+QString SymbolStore::marketString()
+{
+    return m_database.connection()
+        .texts("SELECT '0|8|' || ifnull(Market, '') || ? FROM markt ORDER BY id", {QString(crlf)})
+        .join(QString());
 }
 
 int SymbolStore::marketId(const QString &name)

@@ -55,6 +55,9 @@ public:
     /// By name.
     QList<Market> markets();
 
+    /// A Vision 2000 header line for each market, in the order in which they are stored.
+    QString marketString();
+
     /// The id of the market with this name, which is added when it is missing.
     int marketId(const QString &name);
     int unknownMarketId() { return marketId("Unknown"); }

@@ -84,14 +84,13 @@ Task<> CurrentQuotesRun::downloadList(SymbolList list)
     emit phaseChanged("Collecting Symbols....");
     co_await m_export.beginList(list.target);
 
-    m_services.log.writeLog("Collecting symbols");
     QList<ListMember> members;
     guarded([&] { members = m_services.lists.members(list.id); });
     Symbols ownServer;
     Symbols others;
     for (const ListMember &member : std::as_const(members))
         (hasOwnServerSuffix(member.code) ? ownServer : others) += NamedSymbol{member.code, member.name};
-    m_services.log.writeLog("Finished collecting symbols");
+    renameChangedSymbols(members);
 
     Symbols missed = (co_await runPass(Pass::OwnServer, ownServer)).missed;
     missed += (co_await runPass(Pass::Others, others)).missed;
@@ -115,6 +114,11 @@ Task<> CurrentQuotesRun::downloadList(SymbolList list)
 Task<CurrentQuotesRun::Leftovers> CurrentQuotesRun::runPass(Pass pass, Symbols symbols)
 {
     Leftovers leftovers;
+    if (pass != Pass::NewCodes && !isStopped()) {
+        emit phaseChanged("Collecting Symbols....");
+        m_services.log.writeLog("Collecting symbols");
+        m_services.log.writeLog("Finished collecting symbols");
+    }
     if (symbols.isEmpty() || isStopped())
         co_return leftovers;
     emit phaseChanged("Setting up connection....");
@@ -258,10 +262,19 @@ Task<CurrentQuotesRun::Symbols> CurrentQuotesRun::followTickerChanges(Batch batc
         guarded([&] {
             m_services.symbols.changeTicker(symbol.code, newCode);
             m_export.renameSymbol(symbol, newCode);
+            m_oldCodes.insert(newCode.toUpper(), symbol.code);
             newCodes += NamedSymbol{newCode, symbol.name};
         });
     }
     co_return newCodes;
+}
+
+void CurrentQuotesRun::renameChangedSymbols(const QList<ListMember> &members)
+{
+    for (const ListMember &member : members) {
+        if (const QString oldCode = m_oldCodes.value(member.code.toUpper()); !oldCode.isEmpty())
+            m_export.renameSymbol({oldCode, member.name}, member.code);
+    }
 }
 
 void CurrentQuotesRun::noteMissed(Pass pass, const NamedSymbol &symbol, Problem problem, Leftovers &leftovers)

@@ -57,6 +57,10 @@ private:
     Task<> handleBatch(Pass pass, Batch batch, Leftovers *leftovers);
     void handleFailedRequest(Pass pass, const Batch &batch, Leftovers &leftovers);
     Task<Symbols> followTickerChanges(Batch batch);
+
+    /// A change that an earlier list met has reached this list's members, but not yet its files.
+    void renameChangedSymbols(const QList<ListMember> &members);
+
     void noteMissed(Pass pass, const NamedSymbol &symbol, RunResults::Problem problem, Leftovers &leftovers);
     void storeResults(const Symbols &renamed = {});
     void reportUnresolved();
@@ -74,6 +78,7 @@ private:
     RequestPacer m_pacer;
     QuoteLoader m_loader;
     RunLedger m_ledger;
+    QHash<QString, QString> m_oldCodes; ///< of the tickers that changed, by the new code in upper case
     bool m_toldOfMissingHost = false;
 };
 

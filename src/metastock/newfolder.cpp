@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "writers/filenames.h"
 
 namespace tarvello {
 
@@ -11,8 +12,7 @@ namespace {
 /// The charting programs run on Windows, so what Windows refuses is refused here too.
 bool isLegalName(const QString &name)
 {
-    const auto isRefused = [](QChar c) { return c < u' ' || QStringView(u"/\\:*?\"<>|").contains(c); };
-    return name != u"." && name != u".." && std::ranges::none_of(name, isRefused);
+    return name != u"." && name != u".." && safeFileName(name) == name;
 }
 
 } // namespace

@@ -92,26 +92,25 @@ void SecurityLookup::correctName(const QString &path, const Security &security, 
 void SecurityLookup::changeTicker(const QString &oldSymbol, const QString &newSymbol,
                                   const QString &listFolder)
 {
-    bool renamed = false;
     // The index may name a folder that is gone.
     tryQuietly([&] {
-        const QStringList dataFiles = m_index.dataFilesOf(oldSymbol);
-        renamed = !dataFiles.isEmpty() && renameIn(folderOf(dataFiles.first()), oldSymbol, newSymbol);
+        if (const QStringList dataFiles = m_index.dataFilesOf(oldSymbol); !dataFiles.isEmpty())
+            renameIn(folderOf(dataFiles.first()), oldSymbol, newSymbol);
     });
-    if (!renamed)
-        renameIn(listFolder, oldSymbol, newSymbol);
+
+    // The new symbol's quotes go here, and would otherwise start a second security.
+    renameIn(listFolder, oldSymbol, newSymbol);
 }
 
-bool SecurityLookup::renameIn(const QString &path, const QString &oldSymbol, const QString &newSymbol)
+void SecurityLookup::renameIn(const QString &path, const QString &oldSymbol, const QString &newSymbol)
 {
     metastock::MetaStockWriter &writer = folder(path);
     const std::optional<Security> security = writer.findSecurity(oldSymbol, Periodicity::Daily);
     // When both symbols have a security, both stay: either may hold days that the other lacks.
     if (!security || writer.symbolExists(newSymbol, Periodicity::Daily))
-        return false;
+        return;
     writer.renameSecurity(*security, security->name, newSymbol);
     writer.saveFolder();
-    return true;
 }
 
 QDate SecurityLookup::lastStoredDate(const QString &path, const QString &symbol)

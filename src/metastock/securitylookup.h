@@ -31,14 +31,14 @@ public:
     /// Gives a security the symbol's name if its own is a part of that, unless the user keeps his names.
     void correctName(const QString &path, const metastock::Security &security, const NamedSymbol &symbol);
 
-    /// Renames a security in the first folder that the index lists for it, or else in `listFolder`.
+    /// Renames a security in the first folder that the index lists for it, and in `listFolder`.
     void changeTicker(const QString &oldSymbol, const QString &newSymbol, const QString &listFolder);
 
     /// Invalid when the folder has no records of the symbol.
     QDate lastStoredDate(const QString &path, const QString &symbol);
 
 private:
-    bool renameIn(const QString &path, const QString &oldSymbol, const QString &newSymbol);
+    void renameIn(const QString &path, const QString &oldSymbol, const QString &newSymbol);
 
     Services &m_services;
     const Vestrum &m_vestrum;

@@ -37,6 +37,8 @@ struct QuoteAnswer
 
     /// When answered: one line for each requested symbol, in the order of the request.
     QList<QuoteLine> lines;
+
+    bool timedOut = false; ///< that is why it is unanswered
 };
 
 /// Fetches the latest quotes of a batch of symbols with one request.

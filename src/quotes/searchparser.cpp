@@ -77,11 +77,9 @@ QString cleanField(QString field)
 
 QString marketFromSymbol(const QString &code)
 {
-    static const QHash<QString, QString> bySuffix = {
-        {"TWO", "Taiwan OTC"}, {"I", "Irish"}, {"S", "Swiss"}, {"AS", "Amsterdam"}};
     if (!code.contains(u'.'))
         return {};
-    return isIndex(code) ? QString("Indices") : bySuffix.value(code.section(u'.', 1));
+    return isIndex(code) ? QString("Indices") : marketOfSuffix(code.section(u'.', 1));
 }
 
 QString marketOf(const QString &codeField, const QString &exchangeField)
@@ -153,6 +151,19 @@ QList<FoundSymbol> parseSymbolLines(const QByteArray &answer, IndexLines indexLi
     if (lastWasSkipped)
         entries += FoundSymbol();
     return entries;
+}
+
+QByteArray withoutQuoteFields(const QByteArray &answer)
+{
+    constexpr qsizetype quoteFields = 6;
+    QByteArrayList lines = answer.split('\n');
+    for (QByteArray &line : lines) {
+        QByteArrayList fields = line.split(',');
+        if (fields.size() > quoteFields)
+            fields.remove(1, quoteFields);
+        line = fields.join(',');
+    }
+    return lines.join('\n');
 }
 
 QString withMendedCodes(QString text)

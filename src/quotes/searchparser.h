@@ -29,6 +29,9 @@ enum class IndexLines { Keep, Drop };
 QList<FoundSymbol> parseSymbolLines(const QByteArray &answer, IndexLines indexLines,
                                     const QString &defaultCode = {});
 
+/// Lines with the six fields of a quote between the code and the name, less those fields.
+QByteArray withoutQuoteFields(const QByteArray &answer);
+
 /// Mends the two London codes that the service spells otherwise than its quotes do.
 QString withMendedCodes(QString text);
 

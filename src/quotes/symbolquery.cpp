@@ -1,14 +1,18 @@
 #include "quotes/symbolquery.h"
 
+#include "quotes/attempts.h"
+
 namespace tarvello {
 
 using namespace std::chrono_literals;
 
 namespace {
 
-QString columnPart(int position)
+using Columns = SymbolQuery::Columns;
+
+QString columnPart(int position, Columns columns = Columns::Names)
 {
-    return QString("&h=%1&f=snx&e=.csv").arg(position);
+    return QString("&h=%1&f=s%2nx&e=.csv").arg(position).arg(columns == Columns::Names ? u"" : u"d1ohgl1v");
 }
 
 Host csvHostOf(const QString &region)
@@ -37,7 +41,7 @@ SymbolQuery::SymbolQuery(HttpClient &http, const Settings &settings, std::stop_t
     , m_stop(std::move(stop))
 {}
 
-Task<SearchAnswer> SymbolQuery::describe(QStringList codes, bool areFutures)
+Task<SearchAnswer> SymbolQuery::describe(QStringList codes, bool areFutures, Columns columns)
 {
     QString path = "/d/quotes.csv?s=";
     for (const QString &code : std::as_const(codes)) {
@@ -45,7 +49,7 @@ Task<SearchAnswer> SymbolQuery::describe(QStringList codes, bool areFutures)
             path += percentEncoded(code) + u'+';
     }
     const Host host = areFutures ? Host::CsvMain : csvHostOf(m_settings.quoteRegion);
-    return ask({host, path + columnPart(0)}, IndexLines::Keep, codes.value(0));
+    return ask({host, path + columnPart(0, columns)}, IndexLines::Keep, codes.value(0), columns);
 }
 
 Task<SearchAnswer> SymbolQuery::components(QString index, int position)
@@ -76,20 +80,17 @@ Task<SearchAnswer> SymbolQuery::searchByCode(QString code)
 Task<HttpAnswer> SymbolQuery::fetchUrl(Address address)
 {
     constexpr int mostAttempts = 6;
-    HttpAnswer answer;
-    int attempts = 0;
-    do
-        answer = co_await m_http.get({.address = address, .timeout = 30s}, m_stop);
-    while (answer.transportFailed() && ++attempts < mostAttempts);
-    co_return answer;
+    return getWithAttempts(m_http, {.address = std::move(address), .timeout = 30s}, mostAttempts, m_stop);
 }
 
-Task<SearchAnswer> SymbolQuery::ask(Address address, IndexLines indexLines, QString defaultCode)
+Task<SearchAnswer> SymbolQuery::ask(Address address, IndexLines indexLines, QString defaultCode,
+                                    Columns columns)
 {
     const HttpAnswer answer = co_await fetchUrl(address);
     if (answer.outcome == HttpAnswer::Outcome::NoHost)
         co_return SearchAnswer{.missingHost = answer.description};
-    co_return SearchAnswer{.entries = parseSymbolLines(answer.body, indexLines, defaultCode)};
+    const QByteArray lines = columns == Columns::Names ? answer.body : withoutQuoteFields(answer.body);
+    co_return SearchAnswer{.entries = parseSymbolLines(lines, indexLines, defaultCode)};
 }
 
 } // namespace tarvello

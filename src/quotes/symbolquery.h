@@ -10,10 +10,12 @@ namespace tarvello {
 class SymbolQuery
 {
 public:
+    enum class Columns { Names, QuotesAndNames };
+
     SymbolQuery(HttpClient &http, const Settings &settings, std::stop_token stop);
 
     /// The names and markets of these codes. Only the main host knows futures.
-    Task<SearchAnswer> describe(QStringList codes, bool areFutures);
+    Task<SearchAnswer> describe(QStringList codes, bool areFutures, Columns columns = Columns::Names);
 
     /// From the maker's file for the index, or else from the public list's page that holds `position`.
     Task<SearchAnswer> components(QString index, int position);
@@ -28,7 +30,8 @@ public:
     Task<HttpAnswer> fetchUrl(Address address);
 
 private:
-    Task<SearchAnswer> ask(Address address, IndexLines indexLines, QString defaultCode = {});
+    Task<SearchAnswer> ask(Address address, IndexLines indexLines, QString defaultCode = {},
+                           Columns columns = Columns::Names);
 
     HttpClient &m_http;
     const Settings &m_settings;

@@ -2,6 +2,7 @@
 
 #include "core/symbolrules.h"
 #include "core/text.h"
+#include "quotes/attempts.h"
 
 #include <QRegularExpression>
 
@@ -113,12 +114,8 @@ Task<std::optional<QDate>> TickerInspector::readHistoryPage(Host host, QString s
 
 Task<QByteArray> TickerInspector::fetchUrl(Address address, std::stop_token stop)
 {
-    HttpAnswer answer;
-    int attempts = 0;
-    do
-        answer = co_await m_http.get({.address = address, .timeout = 10s}, stop);
-    while (answer.transportFailed() && ++attempts < m_settings.requestAttempts);
-    co_return answer.body;
+    const HttpRequest request{.address = address, .timeout = 10s};
+    co_return (co_await getWithAttempts(m_http, request, m_settings.requestAttempts, stop)).body;
 }
 
 } // namespace tarvello

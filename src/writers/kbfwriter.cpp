@@ -100,7 +100,7 @@ ExportTarget KbfWriter::targetOf(const Settings &settings)
 void KbfWriter::write(const Quote &quote)
 {
     logQuote(log(), quote);
-    const SymbolFile file = fileOf({quote.symbol, quote.name});
+    const SymbolFile file = fileToWrite({quote.symbol, quote.name});
     const QByteArray record = kbfRecord(quote.date, quote.high, quote.low, quote.close, quote.volume);
     if (!file.exists)
         return startFile(file, record);
@@ -126,10 +126,12 @@ Task<> KbfWriter::writeHistory(History history)
         if (day.date.year() >= firstYear) {
             records += kbfRecord(day.date, leadingNumber(day.high), leadingNumber(day.low),
                                  leadingNumber(day.close), leadingNumber(day.volume));
+        } else {
+            log().writeLog("Too old for this format: ", day.date);
         }
     }
     if (!records.isEmpty()) {
-        rewrite(fileOf({history.symbol, history.name}),
+        rewrite(fileToWrite({history.symbol, history.name}),
                 [&records](const QByteArray &content) { return mergeKbfRecords(content, records); });
     }
     co_return;

@@ -103,7 +103,11 @@ QByteArray textLine(TextLayout layout, QByteArrayView stem, const HistoryDay &da
 
 int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear)
 {
+    // Days that only a CR separates must not be replaced as if they were the first of them.
     line = line.trimmed();
+    if (line.contains('\r'))
+        return 0;
+
     switch (layout) {
     case TextLayout::StockguruPrn: {
         const qsizetype marker = line.indexOf(",D,");

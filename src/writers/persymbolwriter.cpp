@@ -24,6 +24,20 @@ PerSymbolWriter::SymbolFile PerSymbolWriter::fileOf(const NamedSymbol &symbol)
     return {stem, name, listing().pathOf(name), listing().contains(name)};
 }
 
+PerSymbolWriter::SymbolFile PerSymbolWriter::fileToWrite(const NamedSymbol &symbol)
+{
+    const SymbolFile file = fileOf(symbol);
+    const QString other = std::exchange(m_lastWriters[file.path], symbol.code);
+    if (!other.isEmpty() && other.compare(symbol.code, Qt::CaseInsensitive) != 0) {
+        const QString message =
+            QString("%1 and %2 share the file %3, where the days of %2 replace those of %1")
+                .arg(other, symbol.code, file.path);
+        log().writeLog(message);
+        m_context.addMessage(message);
+    }
+    return file;
+}
+
 void PerSymbolWriter::startFile(const SymbolFile &file, QByteArrayView firstDay)
 {
     auto created = files::File::create(file.path);

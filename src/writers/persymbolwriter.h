@@ -25,6 +25,9 @@ protected:
 
     SymbolFile fileOf(const NamedSymbol &symbol);
 
+    /// As fileOf(), but tells the user when another symbol of the list has written to the same file.
+    SymbolFile fileToWrite(const NamedSymbol &symbol);
+
     /// Makes a missing file from its first day. With so little at stake it is not synced.
     void startFile(const SymbolFile &file, QByteArrayView firstDay);
 
@@ -41,6 +44,7 @@ private:
     bool m_byName;
     int m_currentYear;
     FolderListing *m_listing = nullptr;
+    QHash<QString, QString> m_lastWriters; ///< the symbols' codes, by the path of their file
 };
 
 } // namespace tarvello

@@ -31,6 +31,12 @@ Task<> RecordFileWriter::writeHistory(History history)
 void RecordFileWriter::gather(const LineLabels &labels, const HistoryDay &day)
 {
     m_gathered += (isVision() ? visionRecord(labels, day) : vikingenRecord(labels, day)) + crlf;
+
+    // A download of histories logs each day, where the other runs log each batch.
+    if (m_context.kind == RunKind::Historical) {
+        for (const char *step : {"Writing to ", "End writing to "})
+            m_context.services.log.writeLog(step, isVision() ? "Vision2000" : "Vikingen");
+    }
 }
 
 void RecordFileWriter::commit()

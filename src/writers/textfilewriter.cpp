@@ -24,7 +24,7 @@ TextFileWriter::TextFileWriter(const WriterContext &context, TextLayout layout)
 void TextFileWriter::write(const Quote &quote)
 {
     logQuote(log(), quote);
-    const SymbolFile file = fileOf({quote.symbol, quote.name});
+    const SymbolFile file = fileToWrite({quote.symbol, quote.name});
     const DatedLine day{dateNumber(quote.date),
                         textLine(m_merge.layout, toWindows1252(file.stem), HistoryDay::of(quote))};
     if (!file.exists)
@@ -44,7 +44,7 @@ void TextFileWriter::write(const Quote &quote)
 Task<> TextFileWriter::writeHistory(History history)
 {
     logHistory(log(), history);
-    const SymbolFile file = fileOf({history.symbol, history.name});
+    const SymbolFile file = fileToWrite({history.symbol, history.name});
     const QByteArray stem = toWindows1252(file.stem);
     std::vector<DatedLine> days;
     days.reserve(history.days.size());

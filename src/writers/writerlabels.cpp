@@ -9,6 +9,7 @@ WriterLabels WriterLabels::of(ExportFormat format)
                             .inStatus = inStatus,
                             .countsEachQuote = false,
                             .announcesHistory = false,
+                            .logsHistory = false,
                             .afterSymbol = afterSymbol};
     };
     switch (format) {
@@ -34,9 +35,7 @@ WriterLabels WriterLabels::of(ExportFormat format)
     case ExportFormat::EasyCharts:
         break;
     }
-    WriterLabels staged = oneFile("PRN", ".prn");
-    staged.logsHistory = false;
-    return staged;
+    return oneFile("PRN", ".prn");
 }
 
 WriterLabels WriterLabels::ofKbf()

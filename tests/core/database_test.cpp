@@ -52,6 +52,8 @@ TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
     EXPECT_EQ(store.readNumber("IntervalDownload", 125), 250);
     store.writeSetting("LandCode", {});
     EXPECT_EQ(store.readSetting("LandCode", "US"), "");
+    store.writeSetting("split", "junk");
+    EXPECT_EQ(store.readNumber("split", 1), 1);
 
     store.writeSetting("a] TEXT; DROP TABLE Lists; --", "x");
     EXPECT_EQ(store.readSetting("a b", "fallback"), "fallback");

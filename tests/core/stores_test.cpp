@@ -114,6 +114,34 @@ TEST_F(StoresTest, AChangedTickerTakesItsMembershipsAlongAlsoOntoAStoredCode)
     EXPECT_THAT(lists.members(1), IsEmpty());
 }
 
+TEST_F(StoresTest, TheMarketStringHasALineForEachMarket)
+{
+    services().database.connection().execute("DELETE FROM markt WHERE id NOT IN (58, 93)");
+    EXPECT_EQ(symbols.marketString(), "0|8|Brussels\r\n0|8|ASX\r\n");
+}
+
+TEST_F(StoresTest, MissingEuronextSymbolsAreKeptOnlyOnRequest)
+{
+    RunResults results(services().database);
+    for (const QString &code : QStringList{"abn.as", "BHP.AX"})
+        results.record(code, RunResults::Problem::NotFound);
+
+    results.clearMissing(RunResults::Keep::Euronext);
+    EXPECT_THAT(column("SELECT * FROM vervallen"), ElementsAre("abn.as"));
+    results.clearMissing(RunResults::Keep::Nothing);
+    EXPECT_THAT(column("SELECT * FROM vervallen"), IsEmpty());
+}
+
+TEST(ExportTargets, OnlyThoseThatMakeFilesCountAsSelected)
+{
+    const QList<ExportTarget> fileless{{.format = ExportFormat::Database},
+                                       {.format = ExportFormat::MetastockIntraday}};
+    EXPECT_FALSE(anyExportSelected(fileless, false));
+    EXPECT_TRUE(anyExportSelected(fileless, true));
+    EXPECT_TRUE(
+        anyExportSelected(fileless + QList<ExportTarget>{{.format = ExportFormat::Amibroker}}, false));
+}
+
 TEST_F(StoresTest, OldListFlagsTakeOnlyNumbers)
 {
     symbols.addFromMarketFile("^AEX", "Amsterdam's", 89);

@@ -103,6 +103,21 @@ TEST_F(CurrentQuotesRunTest, ConversionsAndNamesFollowTheSymbolNotItsPlace)
     EXPECT_THAT(column("SELECT naamyahoo FROM query2"), ElementsAre("ABC HOLDING NV", "New Name", "Omega"));
 }
 
+TEST_F(CurrentQuotesRunTest, AChangedTickerTakesItsFileAlongInEveryListOfTheRun)
+{
+    service.market().delist("OLD", "NEW");
+    const QList lists{listOf("first", {"OLD"}), listOf("second", {"OLD"})};
+    for (const SymbolList &list : lists)
+        files::create(list.target.folder + "OLD.ASC", "19990104,1\r\n");
+
+    download(lists);
+
+    for (const SymbolList &list : lists) {
+        EXPECT_THAT(filesIn(list.target.folder), ElementsAre("NEW.ASC"));
+        EXPECT_THAT(files::read(list.target.folder + "NEW.ASC"), Has("19990104,1\r\n20260615,"));
+    }
+}
+
 TEST_F(CurrentQuotesRunTest, LongListsGoInBatchesOf120)
 {
     const SymbolList list = listOf("list", numberedCodes(121));

@@ -167,16 +167,17 @@ TEST_F(SecurityWriterTest, TheWizardFillsEmptySecuritiesInEveryIndexedFolder)
     EXPECT_THAT(filesIn(folder), IsEmpty());
 }
 
-TEST_F(SecurityWriterTest, AChangedTickerIsRenamedWhereTheIndexHasItAndNeverOverAnother)
+TEST_F(SecurityWriterTest, AChangedTickerIsRenamedWhereTheIndexHasItAndInTheListsFolderButNeverOverAnother)
 {
     const QString indexed = folderWith("a", "OLD");
     rebuildIndex();
-    write({quoteOf("A"), quoteOf("B")});
+    write({quoteOf("A"), quoteOf("B"), quoteOf("OLD", "Own")});
 
     run.renameSymbol({"OLD", "Other"}, "NEW");
     run.renameSymbol({"A", {}}, "B");
 
     EXPECT_EQ(open(indexed)->findSecurity("NEW", Periodicity::Daily).value().name, "Kept");
+    EXPECT_EQ(open(folder)->findSecurity("NEW", Periodicity::Daily).value().name, "Own");
     EXPECT_TRUE(open(folder)->symbolExists("A", Periodicity::Daily));
 }
 

@@ -72,7 +72,7 @@ TEST_F(QuoteLoaderTest, EachTimeoutGivesTheNextAttemptLonger)
         EXPECT_EQ(clock.nextCall(), timeout);
         clock.advance(timeout);
     }
-    EXPECT_EQ(await(std::move(answer)).outcome, Outcome::Unanswered);
+    EXPECT_THAT(await(std::move(answer)), testing::FieldsAre(Outcome::Unanswered, testing::IsEmpty(), true));
 }
 
 TEST_F(QuoteLoaderTest, PausesAfterAnAnswerWhenPacingIsOn)

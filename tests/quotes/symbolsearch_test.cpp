@@ -111,6 +111,16 @@ TEST_F(SymbolSearchTest, NamesStayWithTheirCodesWhenTheCompletionSkipsOne)
     EXPECT_THAT(textsOf(find({.text = "x"}).entries), ElementsAre("B|SECOND|NYSE"));
 }
 
+TEST_F(SymbolSearchTest, NamesAreFoundBehindTheColumnsOfAQuote)
+{
+    service.serve("/d/quotes.csv", R"("IBM","6/15/2026",1,2,3,4,5,"Big, Blue","NYQ")");
+    SymbolQuery query(services().http, services().settings, {});
+
+    EXPECT_THAT(textsOf(await(query.describe({"IBM"}, false, SymbolQuery::Columns::QuotesAndNames)).entries),
+                ElementsAre("IBM|Big, Blue|NYSE"));
+    EXPECT_THAT(service.requests(), ElementsAre(Has(u"&f=sd1ohgl1vnx&")));
+}
+
 TEST_F(SymbolSearchTest, AFailedTransferIsTriedSixTimes)
 {
     service.fail("lookup", Fault::CutShort, 5);

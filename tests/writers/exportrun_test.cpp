@@ -126,4 +126,27 @@ TEST_F(ExportRunTest, AChangedTickerTakesItsFileUnlessTheNewCodeHasOne)
     EXPECT_EQ(files::read(folder + "C.TXT"), "C.TXT");
 }
 
+TEST_F(ExportRunTest, TwoSymbolsThatShareAFileAreToldOf)
+{
+    services().settings.asciiByName = true;
+    writeList(ascii, {quoteOf("ABC", 12), quoteOf("abc")});
+    EXPECT_THAT(run.messages(), IsEmpty());
+
+    writeList(ascii, {quoteOf("ABC-A"), quoteOf("ABC-B")});
+    EXPECT_THAT(run.messages(),
+                ElementsAre(Has("ABC-A and ABC-B share the file " + folder + "AbcHoldng.ASC")));
+}
+
+TEST_F(ExportRunTest, AHistoryDoesNotTakeAFileWithoutLineFeedsForOneDay)
+{
+    const QByteArray stored = "20260615,1\r20260616,2\r";
+    files::create(folder + "ABC.ASC", stored);
+    await(run.beginList(ascii));
+
+    EXPECT_FALSE(await(run.writeHistory({.symbol = "ABC", .days = {HistoryDay::of(quoteOf("ABC"))}})));
+
+    EXPECT_EQ(files::read(folder + "ABC.ASC"), stored);
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"cannot be read")));
+}
+
 } // namespace tarvello::test
