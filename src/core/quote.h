@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <string>
+
 namespace tarvello {
 
 /// A symbol as a download needs it.
@@ -30,15 +32,34 @@ struct Quote
     double volume = 0;
 };
 
+/// A number as it is spelled. Unlike a QByteArray it allocates nothing for a short text, and a historical
+/// run handles millions of them.
+class NumberText
+{
+public:
+    NumberText() = default;
+    NumberText(QByteArrayView text) : m_text(text.begin(), text.end()) {}
+    NumberText(const QByteArray &text) : NumberText(QByteArrayView(text)) {}
+    NumberText(const char *text) : m_text(text) {}
+
+    operator QByteArrayView() const { return m_text; }
+    QByteArray toByteArray() const { return QByteArray::fromStdString(m_text); }
+
+    bool operator==(const NumberText &) const = default;
+
+private:
+    std::string m_text;
+};
+
 /// One day of a history. The numbers stay texts, because the files get them as the service spelled them.
 struct HistoryDay
 {
     QDate date;
-    QByteArray open;
-    QByteArray high;
-    QByteArray low;
-    QByteArray close;
-    QByteArray volume;
+    NumberText open;
+    NumberText high;
+    NumberText low;
+    NumberText close;
+    NumberText volume;
 
     static HistoryDay of(const Quote &quote);
 };

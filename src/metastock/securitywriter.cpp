@@ -12,7 +12,7 @@ using Button = Prompts::Button;
 
 QList<Bar> barsOf(const History &history)
 {
-    const auto number = [](const QByteArray &text) { return float(leadingNumber(text)); };
+    const auto number = [](QByteArrayView text) { return float(leadingNumber(text)); };
     QList<Bar> bars;
     for (const HistoryDay &day : history.days) {
         if (day.date.isValid() && dateNumber(day.date) >= metastock::firstStorableDate) {

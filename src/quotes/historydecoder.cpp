@@ -62,7 +62,7 @@ struct Number
             value = leadingNumber(text);
     }
 
-    QByteArray text() const { return spelling.isEmpty() ? numberText(value) : spelling.toByteArray(); }
+    NumberText text() const { return spelling.isEmpty() ? NumberText(numberText(value)) : spelling; }
 };
 
 /// -1 unless the text is all digits.
@@ -102,7 +102,7 @@ QDate parseDate(QByteArrayView text, int currentYear)
 }
 
 /// Cut off after four decimals, and without a zero before the point: the stored files are full of ".25".
-QByteArray adjustedPriceText(double price)
+NumberText adjustedPriceText(double price)
 {
     constexpr qint64 scale = 10000;
     const auto steps = qint64(std::floor(price * scale));
@@ -120,13 +120,13 @@ QByteArray adjustedPriceText(double price)
         *end++ = '.';
     for (qint64 unit = scale / 10; fraction != 0; fraction %= unit, unit /= 10)
         *end++ = char('0' + fraction / unit);
-    return {buffer, end - buffer};
+    return QByteArrayView(buffer, end);
 }
 
-QByteArray volumeText(double volume)
+NumberText volumeText(double volume)
 {
     char buffer[32];
-    return {buffer, std::to_chars(buffer, std::end(buffer), qint64(std::floor(volume))).ptr - buffer};
+    return QByteArrayView(buffer, std::to_chars(buffer, std::end(buffer), qint64(std::floor(volume))).ptr);
 }
 
 struct Values

@@ -26,7 +26,7 @@ QByteArray printable(QByteArrayView field)
 
 void replaceZeroPrices(HistoryDay &day)
 {
-    for (QByteArray *price : {&day.open, &day.high, &day.low}) {
+    for (NumberText *price : {&day.open, &day.high, &day.low}) {
         if (*price == "0")
             *price = day.close;
     }

@@ -129,7 +129,7 @@ int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear)
 
 HistoryDay withFourDecimals(HistoryDay day)
 {
-    for (QByteArray *price : {&day.open, &day.high, &day.low, &day.close})
+    for (NumberText *price : {&day.open, &day.high, &day.low, &day.close})
         *price = fourDecimals(*price);
     return day;
 }

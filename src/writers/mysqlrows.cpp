@@ -15,7 +15,7 @@ constexpr QByteArrayView exchanges[] = {
     "hk",  "ba",  "bo",  "mc",  "ma",  "mx",  "ta", "ir", "ex", "nx", "l",  "i",  "v",
 };
 
-QByteArray tenThousandths(const QByteArray &price)
+QByteArray tenThousandths(QByteArrayView price)
 {
     bool isNumber = false;
     const double value = price.toDouble(&isNumber);
@@ -47,7 +47,7 @@ QByteArrayList quoteRow(const QString &code, const HistoryDay &day)
             tenThousandths(day.high),
             tenThousandths(day.low),
             tenThousandths(day.close),
-            day.volume,
+            day.volume.toByteArray(),
             QByteArray::number(dateNumber(day.date)),
             code.toUtf8()};
 }

@@ -51,7 +51,7 @@ void logHistory(Log &log, const History &history)
         return;
     for (const HistoryDay &day : history.days) {
         log.writeLog(day.date);
-        for (const QByteArray &value : {day.open, day.high, day.low, day.close, day.volume})
+        for (const NumberText &value : {day.open, day.high, day.low, day.close, day.volume})
             log.writeLog(value);
     }
 }

@@ -146,7 +146,7 @@ TEST_F(DailyDownload, AChangedTickerKeepsItsHistoryAndAVanishedOneCanBeRemoved)
 
     EXPECT_THAT(filesIn(folder), ElementsAre("NEW.ASC"));
     EXPECT_THAT(files::read(folder + "NEW.ASC"),
-                Has("20260612,1,1,1,1,1\r\n20260615," + latestDay("NEW").open));
+                Has("20260612,1,1,1,1,1\r\n20260615," + latestDay("NEW").open.toByteArray()));
     EXPECT_THAT(reportOf(window),
                 testing::FieldsAre(IsEmpty(), ElementsAre("GONE", "OLD"), ElementsAre("OLD|NEW")));
 

@@ -33,7 +33,7 @@ TEST_F(FirstList, ANewUserFindsACompanyPutsItInAListAndDownloadsIt)
     clickRow(downloader, "ListView1", 0);
     QTest::keyClick(&child(downloader, "ListView1"), Qt::Key_Space);
     download(downloader);
-    EXPECT_THAT(files::read(folder + "ACME.ASC"), Has("20260615," + latestDay("ACME").open));
+    EXPECT_THAT(files::read(folder + "ACME.ASC"), Has("20260615," + latestDay("ACME").open.toByteArray()));
     exitProgram();
 }
 

@@ -37,7 +37,7 @@ TEST_F(MetaStockDownload, KeepsOneBarADayAndFollowsAChangedTicker)
         const auto bars = reader->loadData(reader->findSecurity(code, Periodicity::Daily).value());
         ASSERT_EQ(bars.size(), 2);
         EXPECT_EQ(bars.first().date, 2026'06'15);
-        EXPECT_EQ(bars.last().close, latestDay(code).close.toFloat());
+        EXPECT_EQ(bars.last().close, latestDay(code).close.toByteArray().toFloat());
     }
 }
 

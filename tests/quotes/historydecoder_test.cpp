@@ -10,10 +10,13 @@ QByteArray decoded(const QByteArray &answer, const HistoryRules &rules)
 {
     QByteArrayList lines;
     for (const HistoryDay &day : decodeHistory(answer, rules).days) {
-        lines +=
-            QByteArrayList{
-                QByteArray::number(dateNumber(day.date)), day.open, day.high, day.low, day.close, day.volume}
-                .join(',');
+        lines += QByteArrayList{QByteArray::number(dateNumber(day.date)),
+                                day.open.toByteArray(),
+                                day.high.toByteArray(),
+                                day.low.toByteArray(),
+                                day.close.toByteArray(),
+                                day.volume.toByteArray()}
+                     .join(',');
     }
     return lines.join(' ');
 }

@@ -17,14 +17,10 @@ QByteArray parsed(const QByteArray &line, QuoteRules rules = {})
     if (verdict != Verdict::Accepted)
         return verdict == Verdict::Rejected ? "rejected" : "not found";
     const HistoryDay day = HistoryDay::of(quote);
-    return QByteArrayList{quote.symbol.toUtf8(),
-                          numberText(dateNumber(quote.date)),
-                          quote.time.toUtf8(),
-                          day.open,
-                          day.high,
-                          day.low,
-                          day.close,
-                          day.volume,
+    return QByteArrayList{quote.symbol.toUtf8(),   numberText(dateNumber(quote.date)),
+                          quote.time.toUtf8(),     day.open.toByteArray(),
+                          day.high.toByteArray(),  day.low.toByteArray(),
+                          day.close.toByteArray(), day.volume.toByteArray(),
                           quote.name.toUtf8()}
         .join('|');
 }

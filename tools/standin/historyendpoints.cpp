@@ -7,12 +7,6 @@ namespace tarvello::standin {
 
 namespace {
 
-QByteArray valuesOf(const Quote &quote)
-{
-    const HistoryDay day = HistoryDay::of(quote);
-    return QByteArrayList{day.open, day.high, day.low, day.close, day.volume}.join(',');
-}
-
 /// Empty when there is no such day.
 QByteArray table(const QByteArray &header, const QString &code, QDate first, QDate last,
                  const std::function<QByteArray(const Quote &)> &lineOf)

@@ -2,6 +2,7 @@
 
 #include "core/displaynames.h"
 #include "core/symbolrules.h"
+#include "core/text.h"
 
 #include <QLocale>
 
@@ -41,6 +42,13 @@ QString marketOf(const QString &code)
 }
 
 } // namespace
+
+QByteArray valuesOf(const Quote &quote)
+{
+    return QByteArrayList{numberText(quote.open), numberText(quote.high), numberText(quote.low),
+                          numberText(quote.close), numberText(quote.volume)}
+        .join(',');
+}
 
 Listing MadeUpMarket::listingOf(const QString &code)
 {

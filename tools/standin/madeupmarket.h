@@ -15,6 +15,9 @@ struct Listing
     QString type;
 };
 
+/// "open,high,low,close,volume", as every endpoint writes them.
+QByteArray valuesOf(const Quote &quote);
+
 /// A world in which every code is a security, until a test says otherwise. A day's prices follow from the
 /// code and the date alone, so they are the same in every run and at every endpoint.
 class MadeUpMarket

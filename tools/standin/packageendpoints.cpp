@@ -39,12 +39,8 @@ QByteArray package(const QString &market, QDate first, QDate last)
              date = date.addDays(1)) {
             if (date.dayOfWeek() > Qt::Friday)
                 continue;
-            const HistoryDay day = HistoryDay::of(MadeUpMarket::quoteOf(code, date));
-            program +=
-                QByteArrayList{
-                    QByteArray::number(dateNumber(date)), day.open, day.high, day.low, day.close, day.volume}
-                    .join(',')
-                + crlf;
+            program += QByteArray::number(dateNumber(date)) + ','
+                       + valuesOf(MadeUpMarket::quoteOf(code, date)) + crlf;
         }
         program += "END\n";
     }

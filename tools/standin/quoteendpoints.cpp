@@ -21,17 +21,12 @@ QByteArray quoteLine(const MadeUpMarket &market, const QString &code, Server ser
         return quoted(code) + R"(,"N/A","N/A",N/A,N/A,N/A,0.00,N/A,"N/A",)" + quoted(code);
 
     const Quote quote = market.currentQuoteOf(code);
-    const HistoryDay day = HistoryDay::of(quote);
     const bool own = server == Server::Own;
     return QByteArrayList{quoted(quote.symbol),
                           own ? quote.date.toString(u"yyyyMMdd").toLatin1()
                               : quoted(quote.date.toString(u"M/d/yyyy")),
                           own ? quote.time.toLatin1() : quoted(quote.time),
-                          day.open,
-                          day.high,
-                          day.low,
-                          day.close,
-                          day.volume,
+                          valuesOf(quote),
                           quoted(MadeUpMarket::listingOf(code).market),
                           quoted(quote.name)}
         .join(',');
