@@ -9,6 +9,14 @@ namespace {
 
 constexpr char insertMember[] = "INSERT OR IGNORE INTO SymbolsPerList (listID, codeyahoo) VALUES (?, ?)";
 
+/// A download may have changed a ticker since the members were read. Under its old code the symbol would be
+/// gone from the list.
+constexpr char followChangedTickers[] =
+    "UPDATE OR REPLACE SymbolsPerList"
+    " SET codeyahoo = (SELECT newticker FROM newtickers WHERE oldticker = SymbolsPerList.codeyahoo)"
+    " WHERE listID = ? AND codeyahoo IN (SELECT oldticker FROM newtickers)"
+    " AND NOT EXISTS (SELECT 1 FROM fondsen WHERE fondsen.codeyahoo = SymbolsPerList.codeyahoo)";
+
 QString storedFolder(const ExportTarget &target)
 {
     return isMetastock(target.format) ? target.folder : paths::withSeparator(target.folder);
@@ -116,6 +124,7 @@ bool ListStore::writeData(SymbolList &list, const QStringList &codes)
         db.execute("DELETE FROM SymbolsPerList WHERE listID = ?", {id});
         for (const QString &code : codes)
             db.execute(insertMember, {id, code});
+        db.execute(followChangedTickers, {id});
         transaction.commit();
     });
 

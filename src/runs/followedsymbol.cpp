@@ -19,8 +19,10 @@ FollowedSymbol::News FollowedSymbol::take(const Quote &quote)
     const bool samePrice = quote.close == m_last.close;
     if (!samePrice)
         m_trend = quote.close > m_last.close ? Trend::Up : Trend::Down;
-    if (isNewDay)
+    if (isNewDay) {
         m_tickTime = {};
+        m_lostVolume = 0;
+    }
     // An answer that lacks the volume takes nothing back of what was traded.
     m_dayVolume = hasVolume ? quote.volume : volumeBefore;
     m_tradedVolume = m_dayVolume - volumeBefore;
@@ -33,10 +35,11 @@ metastock::Bar FollowedSymbol::nextTick()
     const QTime lastSecond(23, 59, 59);
     const QTime before = m_tickTime.isValid() ? m_tickTime : QTime(0, 0);
     m_tickTime = std::max(tradeTime(m_last.time), before == lastSecond ? before : before.addSecs(1));
+    m_tickVolume = m_tradedVolume + std::exchange(m_lostVolume, 0);
     return {.date = dateNumber(m_last.date),
             .time = timeNumber(m_tickTime),
             .close = float(m_last.close),
-            .volume = float(m_tradedVolume)};
+            .volume = float(m_tickVolume)};
 }
 
 QTime tradeTime(const QString &text)

@@ -26,6 +26,9 @@ public:
     /// The last trade as a tick. The ticks of a day get rising times, up to 23:59:59.
     metastock::Bar nextTick();
 
+    /// That tick was not written: the day's next one takes its volume along.
+    void noteTickLost() { m_lostVolume = m_tickVolume; }
+
     const NamedSymbol &symbol() const { return m_symbol; }
 
     /// Its date is invalid until a quote has been taken.
@@ -41,6 +44,8 @@ private:
     Quote m_last;
     double m_dayVolume = 0;
     double m_tradedVolume = 0;
+    double m_tickVolume = 0;
+    double m_lostVolume = 0;
     Trend m_trend = Trend::None;
     QTime m_tickTime;
 };

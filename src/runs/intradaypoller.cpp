@@ -123,6 +123,8 @@ void IntradayPoller::take(int index, const Quote &quote)
         emit statusChanged("Exporting to Metastock...");
         if (m_export.write(followed.symbol().code, followed.nextTick()))
             m_charts.pressChartToolbarButton(followed.symbol().name);
+        else
+            followed.noteTickLost();
     }
     emit symbolChanged(index);
 }

@@ -55,20 +55,24 @@ bool TickExport::checkMetastockFolder(std::span<const NamedSymbol> symbols)
 
 bool TickExport::write(const QString &symbol, const metastock::Bar &tick)
 {
+    bool stored = false;
     try {
         change([&](MetaStockWriter &writer) {
             const auto security = writer.findSecurity(symbol, Periodicity::Intraday);
             if (!security)
                 throw Error(metastock::NoSuchSecurity, "The folder holds no intraday security for it");
             writer.appendTick(*security, tick);
+            stored = true;
         });
-        return true;
     } catch (const Error &error) {
-        const QString message = QString("A tick of %1 was not written: %2").arg(symbol, error.description());
+        // A tick is in its data file before the indexes are saved, and must not be made up for then.
+        const QString what =
+            stored ? QString("is not in the folder's index yet") : QString("was not written");
+        const QString message = QString("A tick of %1 %2: %3").arg(symbol, what, error.description());
         m_services.log.writeLog(message);
         emit tickFailed(message);
-        return false;
     }
+    return stored;
 }
 
 void TickExport::change(const std::function<void(MetaStockWriter &)> &work)

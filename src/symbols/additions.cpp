@@ -4,37 +4,45 @@ namespace tarvello {
 
 namespace {
 
-QList<int> addEach(Database &database, qsizetype count, const std::function<bool(int)> &add)
+QList<int> changeEach(Database &database, qsizetype count, const std::function<bool(int)> &change)
 {
-    QList<int> added;
+    QList<int> changed;
     sql::Transaction transaction(database.connection());
     for (int place = 0; place < count; ++place) {
         tryQuietly([&] {
-            if (add(place))
-                added += place;
+            if (change(place))
+                changed += place;
         });
     }
     transaction.commit();
-    return added;
+    return changed;
 }
 
 } // namespace
 
 QList<int> addToDatabase(Services &services, const QList<StoredSymbol> &symbols)
 {
-    return addEach(services.database, symbols.size(),
-                   [&](int place) { return services.symbols.add(symbols[place]); });
+    return changeEach(services.database, symbols.size(),
+                      [&](int place) { return services.symbols.add(symbols[place]); });
 }
 
 QList<int> addToList(Services &services, int listId, const QStringList &codes)
 {
     QList<int> added;
     tryQuietly([&] {
-        added = addEach(services.database, codes.size(), [&](int place) {
+        added = changeEach(services.database, codes.size(), [&](int place) {
             return services.lists.insertIntoSymbolsPerLists(listId, codes[place]);
         });
     });
     return added;
+}
+
+void removeFromDatabase(Services &services, const QStringList &codes)
+{
+    changeEach(services.database, codes.size(), [&](int place) {
+        services.symbols.remove(codes[place]);
+        return true;
+    });
 }
 
 } // namespace tarvello

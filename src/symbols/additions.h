@@ -11,4 +11,7 @@ QList<int> addToDatabase(Services &services, const QList<StoredSymbol> &symbols)
 /// Returns the places in `codes` of those that are in the list afterwards. Reports nothing.
 QList<int> addToList(Services &services, int listId, const QStringList &codes);
 
+/// Takes the symbols out of the database and out of every list. Throws Error, and then none was.
+void removeFromDatabase(Services &services, const QStringList &codes);
+
 } // namespace tarvello

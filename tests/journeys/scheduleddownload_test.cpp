@@ -86,6 +86,46 @@ TEST_F(ScheduledDownload, AListIsAddedRunsAtItsTimesAndIsTickedAfterwards)
     EXPECT_THAT(column("SELECT download FROM Lists"), ElementsAre("1"));
 }
 
+TEST_F(ScheduledDownload, EachFormatGetsWhatAManualRunGivesIt)
+{
+    const QString manual = installation.makeFolder("manual");
+    const auto addEachFormat = [this](const QString &target) {
+        services().settings.exportKbf = true;
+        services().settings.kbfFolder = target;
+        QList<int> ids;
+        for (int number = 0; number <= qToUnderlying(ExportFormat::EasyCharts); ++number) {
+            const ExportTarget each{ExportFormat(number), target, QString(".%1").arg(number)};
+            if (each.format != ExportFormat::MetastockIntraday)
+                ids += addList(services(), exportFormatName(each.format), each, {"IBM", "ABN.AS"}).id;
+        }
+        return ids;
+    };
+    addEachFormat(manual);
+    const QWidget &manualWindow = open("menudownloadnow", "Autodownload");
+    download(manualWindow);
+    click(manualWindow, "cmdFinished");
+
+    const QList<int> ids = addEachFormat(folder);
+    for (const int id : ids) {
+        services().lists.setDownloadScheduled(id, true);
+        services().lists.writeDataSchedule(id, {{8, 0}, {23, 0}});
+    }
+    QWidget &window = openWindow();
+    click(window, "Command1");
+    for (int row = 0; row < ids.size(); ++row) {
+        clock.advance(2500ms);
+        waitUntil([&] { return cell(window, row, 5) == u"Waiting...."; });
+    }
+    EXPECT_EQ(textOf(window, "StatusBar1_3"), "Amibroker: Export to Amibroker failed");
+    click(window, "commandstoppen");
+    waitUntil([&] { return child(window, "Command1").isEnabled(); });
+
+    EXPECT_THAT(filesIn(folder), testing::IsSupersetOf({"F2.DAT", "IBM.3", "IBM.4", "IBM.5", "IBM.kbf"}));
+    ASSERT_EQ(filesIn(folder), filesIn(manual));
+    for (const QString &name : filesIn(manual))
+        EXPECT_EQ(files::read(folder + name), files::read(manual + name)) << name.toStdString();
+}
+
 TEST_F(ScheduledDownload, StopInTheFirstOfTwoDueRunsStartsNoSecond)
 {
     // The rows' order counts, not the ids'.

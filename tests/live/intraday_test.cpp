@@ -165,6 +165,28 @@ TEST_F(Intraday, AFolderInUseIsAskedAboutAndALostTickIsShownAndLogged)
     stopPolling(window);
 }
 
+TEST_F(Intraday, TheVolumeOfLostTicksGoesIntoTheNextOne)
+{
+    QWidget &window = openIntraday({"IBM"});
+    const auto trade = [&](const QByteArray &volume) {
+        serveTrade("10", volume);
+        pollAgain(window);
+    };
+    serveTrade("10", "500");
+    startExporting(window);
+
+    auto lock = FolderLock::tryLock(folder);
+    trade("600");
+    trade("620");
+    lock.reset();
+    trade("623");
+    trade("627");
+    stopPolling(window);
+
+    EXPECT_THAT(ticksOf("IBM"),
+                ElementsAre("20260615 160000 10 500", "20260615 160003 10 123", "20260615 160004 10 4"));
+}
+
 TEST_F(Intraday, AFailureLeavesTheFolderFreeAndTheOtherSymbolsWorking)
 {
     QWidget &window = openIntraday({"ALIVE", "FAR-TOO-LONG-TO-STORE"});

@@ -3,6 +3,7 @@
 #include "standin/updateendpoints.h"
 #include "support/programtest.h"
 
+#include <QDateEdit>
 #include <QDirIterator>
 #include <QRegularExpression>
 
@@ -145,6 +146,32 @@ TEST_F(UpdateTest, TheRunThatMadeTheOfferGoesOnOnlyIfTheUpdateIsCancelled)
 
     download(window);
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(offer));
+}
+
+TEST_F(UpdateTest, ItWaitsForTheCurrentQuotesThatCloseAMetaStockHistory)
+{
+    const QString folder = installation.makeFolder("quotes");
+    addList(services(), "List", {.format = ExportFormat::MetastockEod, .folder = folder}, {"ABC.MI"});
+    await(services().versionCheck.checkVersionOnce({}));
+
+    // The range that stalls and then fails leaves a gap, whose filling calls for the closing run.
+    service.fail("&a=6&b=22&c=2010", Fault::Stall, 1);
+    QWidget &window = open("menuhistory", "History");
+    child<QDateEdit>(window, "startdatum").setDate({2010, 1, 2});
+    child<QDateEdit>(window, "einddatum").setDate({2011, 6, 30});
+    click(window, "Command1");
+    waitUntil([this] { return !service.requests("&a=6&b=22").isEmpty(); });
+    acceptUpdate();
+    waitUntil([this] { return !temporaryFiles().filter(QRegularExpression("setup1.exe$")).isEmpty(); });
+
+    prompts.whileShown = [](const Prompts::Message &) { settle(); };
+    service.fail("&a=6&b=22&c=2010", Fault::ErrorStatus, 1);
+    clock.advance(services().settings.requestTimeout);
+    waitForInstaller();
+
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre(offer, offer, Has(u"The current quotes must be downloaded")));
+    EXPECT_THAT(service.requests("quotes.csv"), ElementsAre(Has(u"ABC.MI")));
 }
 
 TEST_F(UpdateTest, ItWaitsForATemporaryFolderThatItCannotReach)

@@ -179,4 +179,27 @@ TEST_F(ListEditorTest, SymbolsAddedElsewhereAppearAndUnsavedChangesStay)
     EXPECT_EQ(textOf(editor, "lblsymbollist"), "2");
 }
 
+TEST_F(ListEditorTest, ATickerThatChangesMeanwhileStaysInTheList)
+{
+    const SymbolList list = addAsciiList("List", {"A", "OLD", "TWIN"});
+    QWidget &editor = edit();
+    services().symbols.changeTicker("OLD", "NEW");
+    services().symbols.changeTicker("TWIN", "A");
+    click(editor, "cmdFinish");
+    EXPECT_THAT(membersOf(list), ElementsAre("A", "NEW"));
+}
+
+TEST_F(ListEditorTest, MembersThatCouldNotBeReadAreNotSavedAway)
+{
+    const SymbolList list = addAsciiList("List", {"A", "B"});
+    sql::Connection &db = services().database.connection();
+    db.executeScript("ALTER TABLE markt RENAME TO away");
+    QWidget &editor = edit();
+    db.executeScript("ALTER TABLE away RENAME TO markt");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"in procedure fillListview of Form marketform")));
+
+    click(editor, "cmdFinish");
+    EXPECT_THAT(membersOf(list), ElementsAre("A", "B"));
+}
+
 } // namespace tarvello::test

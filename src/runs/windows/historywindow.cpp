@@ -223,6 +223,7 @@ Task<> HistoryWindow::run(Start start, std::stop_token stop)
 
     const HistoryRun::Result result = co_await start(*m_run);
     m_status->setText(MessagePanel, result.messages.join(u'\n'));
+    m_concluding = true;
     m_showsReport = result.missingAfterRetry;
     m_downloadCurrent |= result.downloadCurrent;
 }
@@ -248,7 +249,7 @@ void HistoryWindow::afterJob()
     if (listIds && !isClosing() && std::exchange(m_downloadCurrent, false))
         runClosingDownload(*listIds);
     else
-        emit runEnded();
+        endRun();
 }
 
 Task<> HistoryWindow::runClosingDownload(QList<int> listIds)
@@ -260,9 +261,15 @@ Task<> HistoryWindow::runClosingDownload(QList<int> listIds)
                               Prompts::Icon::Information);
     co_await m_followUps.downloadCurrentQuotes(listIds);
     if (window) {
-        emit runEnded();
+        endRun();
         close();
     }
+}
+
+void HistoryWindow::endRun()
+{
+    m_concluding = false;
+    emit runEnded();
 }
 
 void HistoryWindow::updateControls()

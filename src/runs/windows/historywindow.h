@@ -41,6 +41,10 @@ public:
     /// report and its closing run; the window may be gone by then. Does nothing while a run is under way.
     Task<> download(HistoryOptions options);
 
+    /// The histories are written, but the report, its retries or the closing run are not over. They hold no
+    /// turn at the run gate in between; runEnded() tells of their end.
+    bool isConcluding() const { return m_concluding; }
+
 signals:
     void startDateChanged(QDate date);
     void runEnded();
@@ -67,6 +71,7 @@ private:
     void stop();
     void afterJob();
     Task<> runClosingDownload(QList<int> listIds);
+    void endRun();
     void updateControls();
 
     Services &m_services;
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<HistoryRun> m_run; ///< the latest
     bool m_showsReport = false;        ///< when the job has ended
     bool m_downloadCurrent = false;
+    bool m_concluding = false;
     std::optional<QList<int>> m_listIds; ///< of a run from the Start button, until its last retry is over
 
     ListGrid *m_lists;

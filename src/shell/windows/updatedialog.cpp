@@ -17,10 +17,11 @@ enum Panel { CaptionPanel, CountPanel, PanelCount };
 
 } // namespace
 
-UpdateDialog::UpdateDialog(Services &services, QWidget *parent)
+UpdateDialog::UpdateDialog(Services &services, TakeTurn takeTurn, QWidget *parent)
     : JobDialog("versieform", QString("Update %1").arg(programName), services.prompts,
                 "downloadUpdate of Form versieform", parent)
     , m_services(services)
+    , m_takeTurn(std::move(takeTurn))
     , m_phase(makeLabel("Label1", "Downloading Update......."))
     , m_status(new StatusPanels("StatusBar1", PanelCount))
 {
@@ -45,7 +46,7 @@ Task<> UpdateDialog::work(std::stop_token stop)
 {
     const WaitCursor waiting;
     // The run that is writing may finish; no other begins.
-    Task<RunGate::Turn> entering = m_services.runGate.enter(stop);
+    Task<RunGate::Turn> entering = m_takeTurn(stop);
 
     InstallerDownload download(m_services);
     connect(&download, &InstallerDownload::received, this,

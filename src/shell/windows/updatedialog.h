@@ -15,7 +15,10 @@ class UpdateDialog : public JobDialog
     Q_OBJECT
 
 public:
-    UpdateDialog(Services &services, QWidget *parent);
+    /// Waits until the work that must not be cut short is over.
+    using TakeTurn = std::function<Task<RunGate::Turn>(std::stop_token)>;
+
+    UpdateDialog(Services &services, TakeTurn takeTurn, QWidget *parent);
 
     /// Shows it and starts at once, before the run that made the offer can take its turn at the gate.
     void begin();
@@ -29,6 +32,7 @@ protected:
 
 private:
     Services &m_services;
+    TakeTurn m_takeTurn;
     QLabel *m_phase;
     StatusPanels *m_status;
 };

@@ -1,6 +1,7 @@
 #include "shell/windows/updater.h"
 
 #include "platform/processes.h"
+#include "runs/windows/historywindow.h"
 #include "shell/installer.h"
 #include "shell/windows/mainwindow.h"
 #include "shell/windows/updatedialog.h"
@@ -52,10 +53,26 @@ Task<> Updater::checkHelp(std::stop_token stop)
 
 void Updater::downloadUpdate()
 {
-    auto *dialog = new UpdateDialog(m_services, &m_mainWindow);
+    auto *dialog = new UpdateDialog(m_services, std::bind_front(&Updater::takeLastTurn, this), &m_mainWindow);
     connect(dialog, &UpdateDialog::downloadEnded, this, &Updater::endProgram);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->begin();
+}
+
+Task<RunGate::Turn> Updater::takeLastTurn(std::stop_token stop)
+{
+    for (;;) {
+        RunGate::Turn turn = co_await m_services.runGate.enter(stop);
+        const auto *history = m_mainWindow.workspace().find<HistoryWindow>();
+        if (!turn || !history || !history->isConcluding())
+            co_return std::move(turn);
+
+        turn.reset();
+        Wakeup over(stop);
+        connect(history, &HistoryWindow::runEnded, &over, &Wakeup::wake);
+        connect(history, &HistoryWindow::closed, &over, &Wakeup::wake);
+        co_await over;
+    }
 }
 
 void Updater::endProgram(const QString &installer)

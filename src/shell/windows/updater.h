@@ -25,6 +25,8 @@ private:
     Task<> checkHelp(std::stop_token stop);
 
     void downloadUpdate();
+    /// The turn at the run gate, once a historical run has had its report and its closing run as well.
+    Task<RunGate::Turn> takeLastTurn(std::stop_token stop);
     void endProgram(const QString &installer);
     void startInstaller(const QString &installer);
     void offerManualDownload();

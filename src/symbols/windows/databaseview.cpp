@@ -127,12 +127,8 @@ void DatabaseView::removeSelected()
                                     + QString(33, u' ') + "Are you sure?"))
         return;
     const WaitCursor waiting;
-    attempt(m_services.prompts, [this] {
-        sql::Transaction transaction(m_services.database.connection());
-        for (const QString &code : m_grid->codesOf(m_grid->selectedRows()))
-            tryQuietly([&] { m_services.symbols.remove(code); });
-        transaction.commit();
-    });
+    attempt(m_services.prompts,
+            [this] { removeFromDatabase(m_services, m_grid->codesOf(m_grid->selectedRows())); });
     fillListView();
 }
 

@@ -109,7 +109,7 @@ bool ListEditor::saveAll()
         return false;
     }
     const std::optional<ExportTarget> target = m_options->checkedTarget();
-    if (!target)
+    if (!target || !m_symbols->completeRows())
         return false;
 
     m_list.name = m_name->text();

@@ -64,14 +64,27 @@ ListSymbols::ListSymbols(Services &services, SymbolNavigator &navigator, int lis
 
 void ListSymbols::fillListview()
 {
-    m_grid->showSymbols(storedMembers());
+    const std::optional<QList<ListMember>> members = storedMembers();
+    m_lacksMembers = !members;
+    m_grid->showSymbols(members.value_or(QList<ListMember>()));
     emit countChanged(m_grid->rowCount());
+}
+
+bool ListSymbols::completeRows()
+{
+    if (!m_lacksMembers)
+        return true;
+    const std::optional<QList<ListMember>> members = storedMembers();
+    m_lacksMembers = !members;
+    if (members)
+        append(*members);
+    return members.has_value();
 }
 
 void ListSymbols::showAdded(const QStringList &added)
 {
     const QSet<QString> keys = keysOf(added);
-    QList<ListMember> members = storedMembers();
+    QList<ListMember> members = storedMembers().value_or(QList<ListMember>());
     members.removeIf([&keys](const ListMember &member) { return !keys.contains(member.code.toUpper()); });
     append(members);
 }
@@ -81,9 +94,9 @@ QStringList ListSymbols::codes() const
     return m_grid->codesOf(m_grid->allRows());
 }
 
-QList<ListMember> ListSymbols::storedMembers()
+std::optional<QList<ListMember>> ListSymbols::storedMembers()
 {
-    QList<ListMember> members;
+    std::optional<QList<ListMember>> members;
     runProcedure(m_services.prompts, "fillListview of Form marketform",
                  [&] { members = m_services.lists.members(m_listId); });
     return members;

@@ -22,6 +22,9 @@ public:
     /// Replaces the rows by the stored members.
     void fillListview();
 
+    /// Adds the members that a failed fill left out, since a save would drop them. False when that fails too.
+    bool completeRows();
+
     /// Adds those of these codes that are stored members. Everything else stays as the user left it.
     void showAdded(const QStringList &added);
 
@@ -34,7 +37,8 @@ signals:
 private:
     enum class Transfer { Copy, Move };
 
-    QList<ListMember> storedMembers();
+    /// No value after a failure, of which the user was told.
+    std::optional<QList<ListMember>> storedMembers();
     void append(const QList<ListMember> &symbols);
     void removeRows(const QList<int> &rows);
     void pickSymbols();
@@ -47,6 +51,7 @@ private:
     Services &m_services;
     SymbolNavigator &m_navigator;
     int m_listId;
+    bool m_lacksMembers = false;
     SymbolGrid *m_grid;
     SidePanel *m_sidePanel;
 };
