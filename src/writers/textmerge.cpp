@@ -68,12 +68,10 @@ std::optional<QByteArray> TextMerge::withHistory(QByteArrayView content,
     std::vector<Entry> entries;
     entries.reserve(lines.size() + days.size());
     for (const QByteArrayView line : lines) {
-        if (isDisposable(line, layout))
-            continue;
-        const int date = dateOf(line);
-        if (date == 0)
+        if (const int date = dateOf(line))
+            entries.emplace_back(date, line);
+        else if (!isDisposable(line, layout))
             return std::nullopt;
-        entries.emplace_back(date, line);
     }
     for (const DatedLine &day : days)
         entries.emplace_back(day.date, day.text);

@@ -1,0 +1,181 @@
+#include "faults/holdings.h"
+#include "faults/jobs.h"
+#include "faults/saboteur.h"
+#include "support/servicestest.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <random>
+
+namespace tarvello::test {
+
+using testing::IsEmpty;
+
+namespace {
+
+constexpr char victimOption[] = "--kill-at";
+
+QString rootOf(const paths::ProgramFolder &folder)
+{
+    return QDir::cleanPath(folder.file("..")) + u'/';
+}
+
+struct Outcome
+{
+    QStringList told; ///< to the user, in whichever way
+    int operationCount = 0;
+    std::string victim;
+};
+
+Outcome runJob(const FileJob &job, const paths::ProgramFolder &folder, Mishap mishap = {}, int turn = 0)
+{
+    ScriptedPrompts prompts;
+    Session session(folder, prompts);
+    const Saboteur saboteur(rootOf(folder), mishap, turn);
+    QStringList messages;
+    runProcedure(prompts, job.name, [&] { messages = job.run(session); });
+    return {messages + prompts.takeTexts(), saboteur.count(), saboteur.victim()};
+}
+
+} // namespace
+
+class FileFaults : public ServicesTest, public testing::WithParamInterface<FileJob>
+{
+protected:
+    FileFaults()
+    {
+        installation.install(service.port());
+        {
+            Session session(installation.folder(), prompts);
+            GetParam().prepare(session);
+        }
+        filesBefore = filesUnder(root);
+        before = holdingsUnder(root);
+        EXPECT_THAT(run().told, IsEmpty());
+        filesAfter = filesUnder(root);
+        after = holdingsUnder(root);
+        EXPECT_NE(filesAfter, filesBefore);
+    }
+
+    Outcome run(Mishap mishap = {}, int turn = 0) { return runJob(GetParam(), installation.folder(), mishap, turn); }
+
+    /// Every operation that the mishap can befall; of very many, always the same random choice.
+    QList<int> turnsOf(Mishap mishap, int most)
+    {
+        putBack(root, filesBefore);
+        QList<int> turns(run(mishap).operationCount);
+        EXPECT_THAT(turns, testing::Not(IsEmpty()));
+        std::iota(turns.begin(), turns.end(), 1);
+        std::ranges::shuffle(turns, std::mt19937());
+        RecordProperty("operations", int(turns.size()));
+        qInfo() << "TURNS" << turns.size();
+        return turns.mid(0, most);
+    }
+
+    void expectOldOrNew(const Contents &now) const
+    {
+        for (const QString &name : before.keys() + now.keys())
+            EXPECT_THAT(now.value(name), testing::AnyOf(before.value(name), after.value(name))) << qPrintable(name);
+    }
+
+    void expectNextRunToComplete()
+    {
+        EXPECT_THAT(run().told, IsEmpty());
+        const Contents now = holdingsUnder(root);
+        for (auto held = after.begin(); held != after.end(); ++held) {
+            // A file that all symbols share gets the next free number.
+            if (held.key().startsWith(u"shared/"))
+                EXPECT_TRUE(now.values().contains(*held)) << qPrintable(held.key());
+            else
+                EXPECT_EQ(now.value(held.key()), *held) << qPrintable(held.key());
+        }
+    }
+
+    void failEachOperation(Mishap mishap)
+    {
+        for (const int turn : turnsOf(mishap, 500)) {
+            putBack(root, filesBefore);
+            const Outcome outcome = run(mishap, turn);
+            SCOPED_TRACE(testing::Message() << "operation " << turn << ", on " << outcome.victim);
+
+            const Contents now = holdingsUnder(root);
+            expectOldOrNew(now);
+            EXPECT_TRUE(now == after || !outcome.told.isEmpty()) << "the failure was not reported";
+            const Contents files = filesUnder(root);
+            for (const QString &name : filesBefore.keys().filter(".DAT"))
+                EXPECT_THAT(files[name], testing::AnyOf(filesBefore[name], filesAfter[name]));
+            if (!outcome.victim.ends_with(".tmp"))
+                EXPECT_THAT(files.keys().filter(".tmp"), IsEmpty());
+            expectNextRunToComplete();
+            if (HasFailure())
+                return;
+        }
+    }
+
+    const QString root = rootOf(installation.folder());
+    Contents filesBefore;
+    Contents filesAfter;
+    Contents before;
+    Contents after;
+};
+
+TEST_P(FileFaults, DiskFull)
+{
+    failEachOperation(Mishap::DiskFull);
+}
+
+TEST_P(FileFaults, NoPermission)
+{
+    failEachOperation(Mishap::NoPermission);
+}
+
+TEST_P(FileFaults, ShortWrite)
+{
+    failEachOperation(Mishap::ShortWrite);
+}
+
+TEST_P(FileFaults, Kill)
+{
+    for (const int turn : turnsOf(Mishap::Kill, 150)) {
+        SCOPED_TRACE(testing::Message() << "operation " << turn);
+        putBack(root, filesBefore);
+        QProcess victim;
+        victim.setProcessChannelMode(QProcess::ForwardedChannels);
+        victim.start(QCoreApplication::applicationFilePath(),
+                     {victimOption, QString::number(turn), GetParam().name, installation.folder().path()});
+        waitUntil([&victim] { return victim.state() == QProcess::NotRunning; });
+        ASSERT_EQ(victim.exitCode(), SIGKILL);
+
+        expectOldOrNew(holdingsUnder(root));
+        expectNextRunToComplete();
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FileFaults, testing::ValuesIn(fileJobs()),
+                         [](const auto &each) { return each.param.name.toStdString(); });
+
+} // namespace tarvello::test
+
+int main(int argc, char *argv[])
+{
+    using namespace tarvello;
+    using namespace tarvello::test;
+    testing::InitGoogleMock(&argc, argv);
+
+    // As the victim of a test, in that test's environment.
+    if (argc == 5 && qstrcmp(argv[1], victimOption) == 0) {
+        const QCoreApplication application(argc, argv);
+        for (const FileJob &job : fileJobs()) {
+            if (job.name == argv[3])
+                runJob(job, paths::ProgramFolder(QFile::decodeName(argv[4])), Mishap::Kill, std::atoi(argv[2]));
+        }
+        return EXIT_SUCCESS;
+    }
+
+    const Environment environment;
+    const QCoreApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,81 @@
+#include "fuzz/targets.h"
+
+#include "core/text.h"
+#include "quotes/historydecoder.h"
+#include "quotes/quoteparser.h"
+#include "quotes/searchparser.h"
+#include "quotes/tickerinspector.h"
+#include "writers/filenames.h"
+#include "writers/kbfwriter.h"
+#include "writers/linelayouts.h"
+
+namespace tarvello::fuzz {
+
+namespace {
+
+/// Takes a day that a parser has accepted through every layout.
+void checkWritable(const LineLabels &labels, const HistoryDay &day)
+{
+    require(day.date.isValid(), "a day has a date");
+    for (const QByteArray &number : {day.open, day.high, day.low, day.close, day.volume}) {
+        const auto isNumeric = [](char c) { return QByteArrayView("-.0123456789").contains(c); };
+        require(std::ranges::all_of(number, isNumeric) && isPlausibleValue(leadingNumber(number)),
+                "a value is a plain, finite number");
+    }
+
+    const QByteArray ascii = textLine(TextLayout::Ascii, "A", day);
+    require(storedLineDate(TextLayout::Ascii, ascii, currentYear) == dateNumber(day.date), "a date reads back");
+    const QByteArray lines = ascii + textLine(TextLayout::StockguruPrn, "A", day)
+                             + textLine(TextLayout::AdvancedGet, "A", day) + ami1Line(labels, day, true)
+                             + ami2Line(labels, withFourDecimals(day), true)
+                             + advLine(labels, day, Century::Written) + visionRecord(labels, day);
+    require(!lines.contains('\r') && !lines.contains('\n'), "a day stays on its line");
+    require(vikingenRecord(labels, day).count('\n') == 2, "a record keeps to its three lines");
+    kbfRecord(day.date, leadingNumber(day.high), leadingNumber(day.low), leadingNumber(day.close),
+              leadingNumber(day.volume));
+}
+
+} // namespace
+
+void quoteAnswer(const QByteArray &input)
+{
+    const QuoteRules ownServer{.currentYear = currentYear, .ownServer = true};
+    const QuoteRules publicService{.currentYear = currentYear,
+                                   .rejectZeroVolume = true,
+                                   .firstSymbol = "FIRST",
+                                   .australianDate = {currentYear, 6, 16},
+                                   .quoteRegion = "US"};
+    for (const auto &[quote, verdict] : parseQuotes(input, ownServer) + parseQuotes(input, publicService)) {
+        if (verdict != Verdict::Accepted)
+            continue;
+        checkWritable({quote.symbol, quote.name, quote.time}, HistoryDay::of(quote));
+        for (const bool byName : {false, true}) {
+            const QString stem = fileStem({quote.symbol, quote.name}, byName);
+            require(!stem.contains(u'/') && !stem.contains(u'\\') && stem != u"..", "a file stays in its folder");
+        }
+    }
+}
+
+void historyAnswer(const QByteArray &input)
+{
+    for (const bool strict : {false, true}) {
+        const DecodedHistory history = decodeHistory(input, {"A", currentYear, strict, strict});
+        for (const HistoryDay &day : history.days) {
+            checkWritable({"A", "Name"}, day);
+            require(history.first <= day.date && day.date <= history.last, "the range holds every day");
+        }
+    }
+}
+
+void webPage(const QByteArray &input)
+{
+    parseResultPage(input, ResultPage::Lookup, "Stock");
+    parseResultPage(input, ResultPage::Lookup, "Other");
+    parseResultPage(input, ResultPage::FuturesChain, "Future");
+    parseSymbolLines(input, IndexLines::Keep, "ASKED");
+    parseSymbolLines(input, IndexLines::Drop);
+    parseStartDate(input);
+    require(!parseChangedTicker(input, "OLD").contains(u'/'), "a new ticker is no path");
+}
+
+} // namespace tarvello::fuzz
