@@ -131,7 +131,8 @@ void SecurityWriter::mergeHistory(const QString &path, const Security &security,
     if (stored && !fillsGaps)
         days.removeIf(
             [&](const Bar &day) { return day.date >= stored->first && day.date <= stored->second; });
-    if (!days.isEmpty() && writer.appendArrays(security, days) > 0 && stored)
+    // Also without days, which brings the dates in the indexes up to date after a run that was cut off.
+    if (writer.appendArrays(security, days) > 0 && stored)
         m_context.requestCurrentQuotes();
 }
 

@@ -149,7 +149,7 @@ QByteArray File::read(qint64 offset, qint64 length) const
     return bytes;
 }
 
-void File::writeAt(qint64 offset, QByteArrayView bytes)
+bool File::writeAt(qint64 offset, QByteArrayView bytes)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -157,19 +157,33 @@ void File::writeAt(qint64 offset, QByteArrayView bytes)
         if (count >= 0)
             done += count;
         else if (errno != EINTR)
-            fail(u"write", m_path);
+            return false;
     }
+    return true;
 }
 
 void File::append(QByteArrayView bytes)
 {
     const qint64 end = size();
-    try {
-        writeAt(end, bytes);
-    } catch (const Error &) {
-        std::ignore = ::ftruncate(m_descriptor, end);
-        throw;
-    }
+    if (writeAt(end, bytes))
+        return;
+    const int reason = errno;
+    cutBack(end);
+    throw Error::fromSystem(reason, u"write", m_path);
+}
+
+void File::overwrite(qint64 offset, QByteArrayView bytes, QByteArrayView former)
+{
+    if (writeAt(offset, bytes))
+        return;
+    const int reason = errno;
+    writeAt(offset, former);
+    throw Error::fromSystem(reason, u"write", m_path);
+}
+
+void File::cutBack(qint64 size)
+{
+    std::ignore = ::ftruncate(m_descriptor, size);
 }
 
 void File::sync()

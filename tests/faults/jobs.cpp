@@ -31,14 +31,12 @@ QStringList mergeHistory(Session &session)
 void addStoredList(Session &session, const ExportTarget &target)
 {
     Services &services = session.services;
-    const HistoryDay day{{2026, 6, 10}, "1", "3", "1", "2", "1"};
-    HistoryDay today = day;
-    today.date = session.clock.today();
+    const auto day = [](int ofJune) { return HistoryDay{{2026, 6, ofJune}, "1", "3", "1", "2", "1"}; };
 
     ExportRun run(services, session.writers, RunKind::Historical, {});
     await(run.beginList(target));
-    await(run.writeHistory({"BEHIND", "Behind", {day}}));
-    await(run.writeHistory({"AHEAD", "Ahead", {day, today}}));
+    await(run.writeHistory({"BEHIND", "Behind", {day(10)}}));
+    await(run.writeHistory({"AHEAD", "Ahead", {day(12), day(15)}}));
     await(run.endList(ListEnd::Completed));
     addList(services, exportFormatName(target.format), target, {"BEHIND", "AHEAD", "FRESH"});
 }

@@ -1,10 +1,12 @@
 #include "fuzz/targets.h"
 
 #include "core/text.h"
+#include "platform/bridgeprotocol.h"
 #include "quotes/historydecoder.h"
 #include "quotes/quoteparser.h"
 #include "quotes/searchparser.h"
 #include "quotes/tickerinspector.h"
+#include "runs/forextick.h"
 #include "writers/filenames.h"
 #include "writers/kbfwriter.h"
 #include "writers/linelayouts.h"
@@ -76,6 +78,22 @@ void webPage(const QByteArray &input)
     parseSymbolLines(input, IndexLines::Drop);
     parseStartDate(input);
     require(!parseChangedTicker(input, "OLD").contains(u'/'), "a new ticker is no path");
+}
+
+/// The last fields of the lines serve as the texts of a forex pair, topic by topic.
+void bridgeLines(const QByteArray &input)
+{
+    ReceivedPair received;
+    size_t topic = 0;
+    for (const QByteArrayView line : splitFields(input, '\n')) {
+        const bridge::Fields fields = bridge::parseLine({line.begin(), line.end()});
+        require(bridge::parseLine(bridge::formatLine(fields)) == fields, "a line reads back");
+        received.texts[topic++ % received.texts.size()] = QString::fromStdString(fields.back());
+    }
+    for (const PriceRule rule : {PriceRule::Bid, PriceRule::Ask, PriceRule::Mean}) {
+        if (const auto tick = forexTick(received, rule))
+            require(dateFromNumber(tick->date).isValid() && isPlausibleValue(tick->close), "a tick is sound");
+    }
 }
 
 } // namespace tarvello::fuzz

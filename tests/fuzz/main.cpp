@@ -11,6 +11,7 @@ using Target = void (*)(const QByteArray &);
 
 /// By the names of their folders in corpus/.
 constexpr std::pair<std::string_view, Target> targets[] = {
+    {"bridge", bridgeLines},
     {"history", historyAnswer},
     {"kbf", kbfFile},
     {"metastock-data", metaStockData},

@@ -13,6 +13,7 @@ void require(bool holds, const char *promise);
 void quoteAnswer(const QByteArray &input);
 void historyAnswer(const QByteArray &input);
 void webPage(const QByteArray &input);
+void bridgeLines(const QByteArray &input);
 
 // What files hold
 void textFile(const QByteArray &input);
