@@ -14,6 +14,7 @@ packages=(
 test_packages=(
     clang-format-19 git libbenchmark-dev libclang-rt-19-dev libgmock-dev libgtest-dev
     minisign
+    locales
     dbus-bin dbus-daemon gnome-keyring libfreexl-dev mariadb-client-core mariadb-server-core
     wine wine64
 )

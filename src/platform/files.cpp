@@ -31,6 +31,20 @@ QByteArray nativeName(const QString &path)
     return QFile::encodeName(path);
 }
 
+/// False, with errno set, when it falls short.
+bool writeAll(int descriptor, qint64 offset, QByteArrayView bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + done);
+        if (count >= 0)
+            done += count;
+        else if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 /// A link's target is what gets replaced, so that the link stays a link.
 QString followLink(const QString &path)
 {
@@ -149,41 +163,24 @@ QByteArray File::read(qint64 offset, qint64 length) const
     return bytes;
 }
 
-bool File::writeAt(qint64 offset, QByteArrayView bytes)
+void File::writeAt(qint64 offset, QByteArrayView bytes)
 {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::pwrite(m_descriptor, bytes.data() + done, bytes.size() - done, offset + done);
-        if (count >= 0)
-            done += count;
-        else if (errno != EINTR)
-            return false;
-    }
-    return true;
+    const QByteArray former = read(offset, bytes.size());
+    if (writeAll(m_descriptor, offset, bytes))
+        return;
+    const int reason = errno;
+    writeAll(m_descriptor, offset, former);
+    throw Error::fromSystem(reason, u"write", m_path);
 }
 
 void File::append(QByteArrayView bytes)
 {
     const qint64 end = size();
-    if (writeAt(end, bytes))
+    if (writeAll(m_descriptor, end, bytes))
         return;
     const int reason = errno;
-    cutBack(end);
+    std::ignore = ::ftruncate(m_descriptor, end);
     throw Error::fromSystem(reason, u"write", m_path);
-}
-
-void File::overwrite(qint64 offset, QByteArrayView bytes, QByteArrayView former)
-{
-    if (writeAt(offset, bytes))
-        return;
-    const int reason = errno;
-    writeAt(offset, former);
-    throw Error::fromSystem(reason, u"write", m_path);
-}
-
-void File::cutBack(qint64 size)
-{
-    std::ignore = ::ftruncate(m_descriptor, size);
 }
 
 void File::sync()

@@ -41,12 +41,8 @@ public:
     /// Adds all of `bytes` to the end, or nothing.
     void append(QByteArrayView bytes);
 
-    /// Writes in place, and puts `former`, what stood there, back if that fails. A crash can leave half of it,
-    /// so this is only for formats that order their writes themselves.
-    void overwrite(qint64 offset, QByteArrayView bytes, QByteArrayView former);
-
-    /// Takes back what was appended, as far as the system lets it. Never throws.
-    void cutBack(qint64 size);
+    /// Writes in place, which is not atomic: only for formats that order their writes themselves.
+    void writeAt(qint64 offset, QByteArrayView bytes);
 
     void sync();
 
@@ -56,9 +52,6 @@ private:
     File(const QString &path, int flags);
     bool takeLock();
     void lock();
-
-    /// False, with errno set, when not all was written.
-    bool writeAt(qint64 offset, QByteArrayView bytes);
 
     QString m_path;
     int m_descriptor = -1;

@@ -189,7 +189,12 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
     note("Decoding raw data");
     const bool volumeColumn = answer.indexOf("Volume") > 0;
     const bool needsVolume = rules.rejectZeroVolume && !tradesWithoutVolume(rules.symbol);
-    const std::vector<QByteArrayView> lines = splitLines(answer);
+    std::vector<QByteArrayView> lines = splitLines(answer);
+    // An answer that announces no length can break off unnoticed, and half a volume would pass for a whole
+    // one.
+    if (lines.size() > 1 && !answer.endsWith('\n')
+        && Fields(lines.back()).count() < Fields(lines.front()).count())
+        lines.pop_back();
 
     DecodedHistory history;
     history.days.reserve(qsizetype(lines.size()));

@@ -58,7 +58,10 @@ protected:
         EXPECT_NE(filesAfter, filesBefore);
     }
 
-    Outcome run(Mishap mishap = {}, int turn = 0) { return runJob(GetParam(), installation.folder(), mishap, turn); }
+    Outcome run(Mishap mishap = {}, int turn = 0)
+    {
+        return runJob(GetParam(), installation.folder(), mishap, turn);
+    }
 
     /// Every operation that the mishap can befall; of very many, always the same random choice.
     QList<int> turnsOf(Mishap mishap, int most)
@@ -76,7 +79,8 @@ protected:
     void expectOldOrNew(const Contents &now) const
     {
         for (const QString &name : before.keys() + now.keys())
-            EXPECT_THAT(now.value(name), testing::AnyOf(before.value(name), after.value(name))) << qPrintable(name);
+            EXPECT_THAT(now.value(name), testing::AnyOf(before.value(name), after.value(name)))
+                << qPrintable(name);
     }
 
     void expectNextRunToComplete()
@@ -170,7 +174,8 @@ int main(int argc, char *argv[])
         const QCoreApplication application(argc, argv);
         for (const FileJob &job : fileJobs()) {
             if (job.name == argv[3])
-                runJob(job, paths::ProgramFolder(QFile::decodeName(argv[4])), Mishap::Kill, std::atoi(argv[2]));
+                runJob(job, paths::ProgramFolder(QFile::decodeName(argv[4])), Mishap::Kill,
+                       std::atoi(argv[2]));
         }
         return EXIT_SUCCESS;
     }

@@ -41,7 +41,8 @@ QByteArray listsIn(const QString &path)
 Contents filesUnder(const QString &root)
 {
     Contents contents;
-    for (QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+    for (QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         files.hasNext();) {
         if (const QString path = files.next(); !path.endsWith(u".dll"))
             contents[QDir(root).relativeFilePath(path)] = files::read(path);
     }

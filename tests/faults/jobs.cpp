@@ -5,7 +5,7 @@
 #include "runs/historyrun.h"
 #include "support/environment.h"
 #include "support/installation.h"
-//DB#include "shell/databasefile.h"
+// DB#include "shell/databasefile.h"
 
 #include <QDir>
 
@@ -24,7 +24,8 @@ QStringList mergeHistory(Session &session)
     const DateRange dates{{2026, 6, 1}, {2026, 6, 12}};
     session.services.settings.noCurrentQuotes = true;
     HistoryRun run(session.services, session.writers, {});
-    return await(run.download(session.services.lists.lists(ListStore::Filter::All), {.dates = dates})).messages;
+    return await(run.download(session.services.lists.lists(ListStore::Filter::All), {.dates = dates}))
+        .messages;
 }
 
 /// A list of three symbols: one whose days end last week, one that has today already, and one that has none.
@@ -122,9 +123,9 @@ QList<FileJob> fileJobs()
         {"DailyRunIntoMetaStock", prepareMetaStock, downloadDaily},
         {"HistoryMerge", prepareText, [](Session &session) { return mergeHistory(withKbf(session)); }},
         {"HistoryMergeIntoMetaStock", prepareMetaStock, mergeHistory},
-        //DB{"Compaction", prepareDatabase, compact},
-        //DB{"Backup", prepareDatabase, backUp},
-        //DB{"Restore", prepareDatabase, restore},
+        // DB{"Compaction", prepareDatabase, compact},
+        // DB{"Backup", prepareDatabase, backUp},
+        // DB{"Restore", prepareDatabase, restore},
     };
 }
 

@@ -22,7 +22,8 @@ thread_local Saboteur *active = nullptr;
 std::string pathOf(int descriptor)
 {
     std::error_code ignored;
-    return active ? std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), ignored) : "";
+    return active ? std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), ignored)
+                  : "";
 }
 
 bool isRefused(Operation operation, const std::string &path, size_t *size = nullptr)
@@ -124,8 +125,9 @@ int fdatasync(int file)
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags) noexcept
 {
-    return isRefused(Operation::Change, to) ? -1
-                                            : int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+    return isRefused(Operation::Change, to)
+               ? -1
+               : int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
 }
 
 int rename(const char *from, const char *to) noexcept

@@ -1,6 +1,5 @@
-#include "fuzz/targets.h"
-
 #include "core/text.h"
+#include "fuzz/targets.h"
 #include "platform/bridgeprotocol.h"
 #include "quotes/historydecoder.h"
 #include "quotes/quoteparser.h"
@@ -26,7 +25,8 @@ void checkWritable(const LineLabels &labels, const HistoryDay &day)
     }
 
     const QByteArray ascii = textLine(TextLayout::Ascii, "A", day);
-    require(storedLineDate(TextLayout::Ascii, ascii, currentYear) == dateNumber(day.date), "a date reads back");
+    require(storedLineDate(TextLayout::Ascii, ascii, currentYear) == dateNumber(day.date),
+            "a date reads back");
     const QByteArray lines = ascii + textLine(TextLayout::StockguruPrn, "A", day)
                              + textLine(TextLayout::AdvancedGet, "A", day) + ami1Line(labels, day, true)
                              + ami2Line(labels, withFourDecimals(day), true)
@@ -53,7 +53,8 @@ void quoteAnswer(const QByteArray &input)
         checkWritable({quote.symbol, quote.name, quote.time}, HistoryDay::of(quote));
         for (const bool byName : {false, true}) {
             const QString stem = fileStem({quote.symbol, quote.name}, byName);
-            require(!stem.contains(u'/') && !stem.contains(u'\\') && stem != u"..", "a file stays in its folder");
+            require(!stem.contains(u'/') && !stem.contains(u'\\') && stem != u"..",
+                    "a file stays in its folder");
         }
     }
 }

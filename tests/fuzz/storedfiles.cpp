@@ -1,6 +1,5 @@
-#include "fuzz/targets.h"
-
 #include "core/text.h"
+#include "fuzz/targets.h"
 #include "metastock/library/securityfolder.h"
 #include "platform/signature.h"
 #include "symbols/symbolimport.h"
@@ -35,7 +34,8 @@ QSet<int> datesInKbf(const QByteArray &content)
     return dates;
 }
 
-/// Lets `change` work on a MetaStock folder, which may refuse. Afterwards the folder must open and list all that it did.
+/// Lets `change` work on a MetaStock folder, which may refuse. Afterwards the folder must open and list all
+/// that it did.
 void changeFolder(const QString &path, const std::function<void(SecurityFolder &)> &change)
 {
     QList<Security> before;

@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLocale>
 #include <QTimer>
+
+#include <clocale>
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -26,6 +29,21 @@ namespace tarvello::test {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+void setUpLocale()
+{
+    const QByteArray regional = qgetenv("TEST_LOCALE");
+    qputenv("LC_ALL", regional.isEmpty() ? QByteArray("C.UTF-8") : regional);
+    if (regional.isEmpty())
+        return;
+    std::setlocale(LC_ALL, "");
+    if (*std::localeconv()->decimal_point != ',' || QLocale().decimalPoint() != u",")
+        qFatal("The locale %s is not in effect", regional.constData());
+}
+
+} // namespace
+
 Environment::Environment()
 {
     const QByteArray home = QFile::encodeName(m_home.path());
@@ -33,7 +51,7 @@ Environment::Environment()
     qputenv("XDG_RUNTIME_DIR", home);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/bus"); // never the user's own keychain
-    qputenv("LC_ALL", "C.UTF-8");
+    setUpLocale();
     for (const char *name :
          {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "http_proxy", "HTTP_PROXY", "all_proxy"})
         qunsetenv(name);

@@ -3,6 +3,7 @@
 #include "metastock/library/values.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <bit>
 
@@ -148,12 +149,15 @@ void DataFile::append(const QList<Bar> &bars)
     QByteArray bytes;
     for (const Bar &bar : bars)
         bytes += encode(bar);
-    const qint64 end = offsetOf(m_count);
     try {
-        m_file.overwrite(end, bytes, m_size == end ? QByteArray() : m_file.read(end, bytes.size()));
-        m_file.overwrite(countOffset, countBytes(m_count + bars.size()), countBytes(m_count));
+        if (m_size == offsetOf(m_count))
+            m_file.append(bytes);
+        else
+            m_file.writeAt(offsetOf(m_count), bytes);
+        m_file.writeAt(countOffset, countBytes(m_count + bars.size()));
     } catch (const Error &) {
-        m_file.cutBack(m_size);
+        // Some readers go by the size, and would find bars that the count does not have.
+        QFile::resize(m_file.path(), m_size);
         throw;
     }
 
@@ -189,7 +193,7 @@ void DataFile::rewriteWith(const QList<Bar> &bars)
 
 void DataFile::replace(int index, const Bar &bar)
 {
-    m_file.overwrite(offsetOf(index), encode(bar), m_file.read(offsetOf(index), m_barSize));
+    m_file.writeAt(offsetOf(index), encode(bar));
     if (index == 0)
         m_first = bar;
     if (index == m_count - 1)

@@ -62,7 +62,7 @@ void IndexFile::setDates(int slot, const Bar &first, const Bar &last)
     const QByteArray before = record(slot);
     m_layout.setDates(m_records[slot], first, last);
     if (record(slot) != before)
-        m_slotsWithNewDates.try_emplace(slot, before);
+        m_slotsWithNewDates.insert(slot);
 }
 
 void IndexFile::save()
@@ -71,8 +71,8 @@ void IndexFile::save()
         replaceFile();
     } else if (!m_slotsWithNewDates.empty()) {
         auto file = files::File::openForUpdate(m_path);
-        for (const auto &[slot, stored] : m_slotsWithNewDates)
-            file.overwrite((slot + 1) * m_layout.recordSize(), record(slot), stored);
+        for (const int slot : m_slotsWithNewDates)
+            file.writeAt((slot + 1) * m_layout.recordSize(), record(slot));
     }
     m_slotsWithNewDates.clear();
     m_needsReplacing = m_needsCounting = false;

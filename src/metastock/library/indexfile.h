@@ -3,7 +3,7 @@
 #include "metastock/library/indexrecords.h"
 #include "platform/folderlisting.h"
 
-#include <map>
+#include <set>
 
 namespace tarvello::metastock {
 
@@ -42,7 +42,7 @@ private:
     QByteArray m_header;
     QByteArrayList m_records;
     QByteArray m_spareBytes; ///< after the last record
-    std::map<int, QByteArray> m_slotsWithNewDates; ///< and what the file holds there
+    std::set<int> m_slotsWithNewDates;
     bool m_needsReplacing = false;
     bool m_needsCounting = false;
 };

@@ -1,0 +1,139 @@
+#include "core/text.h"
+#include "support/programtest.h"
+#include "writers/linelayouts.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QPointer>
+
+namespace tarvello::test {
+
+using namespace std::chrono_literals;
+using testing::IsEmpty;
+
+/// Starts some work again and again, and each time closes its window, or the program, one request later.
+class Closing : public ProgramTest
+{
+protected:
+    Closing()
+    {
+        service.market().delist("GONE");
+        prompts.whileShown = [this](const Prompts::Message &message) {
+            if (message.buttons.contains(Prompts::Button::Yes))
+                prompts.willPress({Prompts::Button::Yes});
+        };
+    }
+
+    void addLists()
+    {
+        addList(services(), "Text", {ExportFormat::Ascii, folder, ".ASC"}, {"IBM", "ABN.AS"});
+        addList(services(), "MetaStock", {ExportFormat::MetastockEod, folder, {}}, {"IBM"});
+    }
+
+    /// `start` returns the window. `tick` is how far the clock moves at a time, for work that pauses.
+    void closeAtEachMoment(int requestCount, const std::function<QWidget &()> &start,
+                           Clock::Duration tick = {})
+    {
+        exitProgram();
+        for (int moment = 0; moment <= requestCount; ++moment) {
+            for (const bool wholeProgram : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "request " << moment << ", exit " << wholeProgram);
+                mainWindow();
+                const qsizetype due = service.requests().size() + moment;
+                const QPointer<QWidget> window = &start();
+                waitUntil([&] {
+                    if (tick != 0s)
+                        clock.advance(tick);
+                    return service.requests().size() >= due;
+                });
+                if (!wholeProgram)
+                    closeLikeAUser(window);
+                closeLikeAUser(&mainWindow());
+                exitProgram();
+                expectNoHarm();
+            }
+        }
+    }
+
+    const QString folder = installation.makeFolder("quotes");
+
+private:
+    /// Who is told to stop downloading first, does so. The clock stands still, so no pause is waited out.
+    void closeLikeAUser(const QPointer<QWidget> &window)
+    {
+        if (window && !window->close() && prompts.hasMessages()) {
+            for (const QString &name : QStringList{"commandstoppen", "cmdStopDownload"}) {
+                for (auto *stop : mainWindow().findChildren<QAbstractButton *>(name)) {
+                    if (stop->isVisible())
+                        stop->click();
+                }
+            }
+            if (window)
+                window->close();
+        }
+        waitUntil([&window] { return !window || !window->isVisible(); });
+    }
+
+    void expectNoHarm()
+    {
+        EXPECT_THAT(prompts.takeTexts().filter("error", Qt::CaseInsensitive), IsEmpty());
+        EXPECT_THAT(filesIn(folder).filter(".tmp") + filesIn(installation.folder().path()).filter(".tmp"),
+                    IsEmpty());
+        for (const QString &name : filesIn(folder).filter(".ASC")) {
+            const QByteArray content = files::read(folder + name);
+            EXPECT_TRUE(content.endsWith("\r\n") && content.count(',') == 5 * content.count('\n'));
+            EXPECT_GE(content.size(), std::exchange(m_sizes[name], content.size()));
+        }
+    }
+
+    QHash<QString, qsizetype> m_sizes;
+};
+
+TEST_F(Closing, DuringADailyRun)
+{
+    addLists();
+    addList(services(), "Missing", {ExportFormat::Excel, folder, {}}, {"IBM", "GONE"});
+    closeAtEachMoment(9, [this]() -> QWidget & {
+        QWidget &window = open("menudownloadnow", "Autodownload");
+        click(window, "Command1");
+        return window;
+    });
+}
+
+TEST_F(Closing, DuringAHistoricalRunAndTheDailyRunThatEndsIt)
+{
+    addLists();
+    QDate first(2026, 6, 1);
+    closeAtEachMoment(10, [&]() -> QWidget & {
+        QWidget &window = open("menuhistory", "History");
+        first = first.addDays(-7); // it takes new days in MetaStock to bring on the daily run
+        child<QDateEdit>(window, "startdatum").setDate(first);
+        click(window, "Command1");
+        return window;
+    });
+}
+
+TEST_F(Closing, DuringASearch)
+{
+    closeAtEachMoment(2, [this]() -> QWidget & {
+        QWidget &window = open("menuTickersearch", "browser");
+        typeInto(window, "Text1", "acme");
+        click(window, "command1");
+        return window;
+    });
+}
+
+TEST_F(Closing, DuringIntradayPolling)
+{
+    addList(services(), "Ticks", {ExportFormat::MetastockIntraday, folder, {}}, {"IBM"});
+    const auto start = [this]() -> QWidget & {
+        QWidget &window = open("mnuTick", "frmIntraday");
+        inDialog("frmBrowseLists", [](QWidget &chooser) { click(chooser, "command1"); });
+        for (const QString &button : QStringList{"cmdList", "cmdStartDownload", "cmdStartExport"})
+            click(window, button);
+        return window;
+    };
+    closeAtEachMoment(4, start, 1s);
+}
+
+} // namespace tarvello::test
