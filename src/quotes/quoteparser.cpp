@@ -12,6 +12,14 @@ enum Field { Symbol, Date, Time, Open, High, Low, Last, Volume, Exchange, Name, 
 
 constexpr QByteArrayView notAvailable = "N/A";
 
+/// "NaN", "-Infinity", "1.#INF" and the like, which would otherwise be read as 0 or 1.
+bool spellsNonFinite(QByteArrayView text)
+{
+    const QLatin1StringView spelling(text.data(), text.size());
+    return text.contains('#') || spelling.contains(QLatin1StringView("nan"), Qt::CaseInsensitive)
+           || spelling.contains(QLatin1StringView("inf"), Qt::CaseInsensitive);
+}
+
 class Fields
 {
 public:
@@ -24,7 +32,10 @@ public:
     }
 
     bool isMissing(Field field) const { return (*this)[field] == notAvailable; }
-    double number(Field field) const { return leadingNumber((*this)[field]); }
+    double number(Field field) const
+    {
+        return spellsNonFinite((*this)[field]) ? qQNaN() : leadingNumber((*this)[field]);
+    }
     QString text(size_t index) const
     {
         return withoutControlCharacters(fromWindows1252((*this)[index]).remove(u'"')).trimmed();

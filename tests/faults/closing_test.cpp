@@ -1,6 +1,4 @@
-#include "core/text.h"
 #include "support/programtest.h"
-#include "writers/linelayouts.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -134,6 +132,27 @@ TEST_F(Closing, DuringIntradayPolling)
         return window;
     };
     closeAtEachMoment(4, start, 1s);
+}
+
+TEST_F(Closing, DuringScheduledRuns)
+{
+    addLists();
+    services().database.connection().execute(
+        "UPDATE Lists SET schedule = 1, start = '00:00', stop = '23:59', interval = '00:01'");
+    const auto start = [this]() -> QWidget & {
+        QWidget &window = open("Daily", "Autodownload2");
+        click(window, "Command1");
+        return window;
+    };
+    closeAtEachMoment(6, start, 1s);
+}
+
+TEST_F(Closing, DuringTheCheckForAnUpdate)
+{
+    closeAtEachMoment(1, [this]() -> QWidget & {
+        choose(mainWindow(), "menucheck");
+        return mainWindow();
+    });
 }
 
 } // namespace tarvello::test

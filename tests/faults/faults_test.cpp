@@ -71,7 +71,6 @@ protected:
         EXPECT_THAT(turns, testing::Not(IsEmpty()));
         std::iota(turns.begin(), turns.end(), 1);
         std::ranges::shuffle(turns, std::mt19937());
-        RecordProperty("operations", int(turns.size()));
         qInfo() << "TURNS" << turns.size();
         return turns.mid(0, most);
     }

@@ -136,7 +136,7 @@ TEST_F(HostileAnswers, ThatNeverEndGiveWayToStopWhileTheClockStandsStill)
     const std::pair<QByteArray, Ending> cases[] = {
         {{}, Ending::Stall},
         {ok + "\r\n" + pricesOf("2"), Ending::Stall},
-        {ok + "Cookie: ", Ending::Endless},
+        {ok + "Cookie: " + QByteArray(100'000, '1'), Ending::Stall},
         {ok + "\r\n", Ending::Endless},
     };
     for (const auto &[bytes, ending] : cases) {

@@ -3,9 +3,9 @@
 #include "eod/currentquotesrun.h"
 #include "metastock/securitywriter.h"
 #include "runs/historyrun.h"
+#include "shell/databasefile.h"
 #include "support/environment.h"
 #include "support/installation.h"
-// DB#include "shell/databasefile.h"
 
 #include <QDir>
 
@@ -66,7 +66,6 @@ void prepareSharedFiles(Session &session)
                 {"BEHIND", "FRESH"});
 }
 
-/*DB
 /// Leaves a backup with one list, and a database with another and with room to spare.
 void prepareDatabase(Session &session)
 {
@@ -95,7 +94,6 @@ QStringList restore(Session &session)
     restoreDatabase(session.services.database, session.folder("backup") + "tarvellopro.tvl");
     return {};
 }
-DB*/
 
 } // namespace
 
@@ -123,9 +121,9 @@ QList<FileJob> fileJobs()
         {"DailyRunIntoMetaStock", prepareMetaStock, downloadDaily},
         {"HistoryMerge", prepareText, [](Session &session) { return mergeHistory(withKbf(session)); }},
         {"HistoryMergeIntoMetaStock", prepareMetaStock, mergeHistory},
-        // DB{"Compaction", prepareDatabase, compact},
-        // DB{"Backup", prepareDatabase, backUp},
-        // DB{"Restore", prepareDatabase, restore},
+        {"Compaction", prepareDatabase, compact},
+        {"Backup", prepareDatabase, backUp},
+        {"Restore", prepareDatabase, restore},
     };
 }
 
