@@ -1,3 +1,5 @@
+#include "standin/signingkey.h"
+#include "standin/updateendpoints.h"
 #include "support/programtest.h"
 
 #include <QAbstractButton>
@@ -152,6 +154,19 @@ TEST_F(Closing, DuringTheCheckForAnUpdate)
     closeAtEachMoment(1, [this]() -> QWidget & {
         choose(mainWindow(), "menucheck");
         return mainWindow();
+    });
+}
+
+TEST_F(Closing, DuringTheDownloadOfAnUpdate)
+{
+    const auto key = standin::SigningKey::generate();
+    moreDeployment = "[updates]\npublic_key=\"" + key.publicKey().toLatin1() + "\"\n";
+    service.serve("/update/proversion.txt", "1.5");
+    standin::addInstallerEndpoints(service, key, 100'000);
+    service.fail(".minisig", standin::Fault::Stall);
+    closeAtEachMoment(3, [this]() -> QWidget & {
+        choose(mainWindow(), "menucheck");
+        return waitForWindow("versieform");
     });
 }
 
