@@ -24,6 +24,12 @@ QByteArray printable(QByteArrayView field)
     return text;
 }
 
+bool hasPlausibleValues(const HistoryDay &day)
+{
+    return std::ranges::all_of(std::array{&day.open, &day.high, &day.low, &day.close, &day.volume},
+                               [](const QByteArray *text) { return isPlausibleValue(leadingNumber(*text)); });
+}
+
 void replaceZeroPrices(HistoryDay &day)
 {
     for (NumberText *price : {&day.open, &day.high, &day.low}) {
@@ -40,14 +46,16 @@ QList<HistoryDay> parseQuoteFile(QByteArrayView content)
     for (const QByteArrayView line : splitLines(content)) {
         const std::vector<QByteArrayView> fields = splitFields(line, ',');
         const QDate date = fields.size() < 6 ? QDate() : dateFromNumber(leadingInteger(fields[0]));
-        if (date.year() >= 1000 && date.year() <= 9999) {
-            days += HistoryDay{date,
-                               printable(fields[1]),
-                               printable(fields[2]),
-                               printable(fields[3]),
-                               printable(fields[4]),
-                               printable(fields[5])};
-        }
+        if (date.year() < 1000 || date.year() > 9999)
+            continue;
+        HistoryDay day{date,
+                       printable(fields[1]),
+                       printable(fields[2]),
+                       printable(fields[3]),
+                       printable(fields[4]),
+                       printable(fields[5])};
+        if (hasPlausibleValues(day))
+            days += std::move(day);
     }
     return days;
 }

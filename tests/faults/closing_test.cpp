@@ -1,10 +1,14 @@
+#include "standin/packageendpoints.h"
 #include "standin/signingkey.h"
 #include "standin/updateendpoints.h"
 #include "support/programtest.h"
+#include "wizard/choices.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace tarvello::test {
 
@@ -17,6 +21,7 @@ class Closing : public ProgramTest
 protected:
     Closing()
     {
+        moreDeployment = "[updates]\npublic_key=\"" + key.publicKey().toLatin1() + "\"\n";
         service.market().delist("GONE");
         prompts.whileShown = [this](const Prompts::Message &message) {
             if (message.buttons.contains(Prompts::Button::Yes))
@@ -39,12 +44,12 @@ protected:
             for (const bool wholeProgram : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "request " << moment << ", exit " << wholeProgram);
                 mainWindow();
-                const qsizetype due = service.requests().size() + moment;
+                m_due = service.requests().size() + moment;
                 const QPointer<QWidget> window = &start();
                 waitUntil([&] {
                     if (tick != 0s)
                         clock.advance(tick);
-                    return service.requests().size() >= due;
+                    return isDue();
                 });
                 if (!wholeProgram)
                     closeLikeAUser(window);
@@ -55,9 +60,39 @@ protected:
         }
     }
 
+    bool isDue() const { return service.requests().size() >= m_due; }
+
+    /// Goes through a wizard's modal pages, ticking these controls on the way, and leaves it when that is
+    /// due.
+    QWidget &runWizard(const QString &action, QStringList controls)
+    {
+        QTimer user;
+        user.callOnTimeout([&] {
+            QWidget *page = QApplication::activeModalWidget();
+            if (!page || (isDue() && (page->close() || press(*page, "command1"))))
+                return;
+            if (!controls.isEmpty() && press(*page, controls.first()))
+                controls.removeFirst();
+            press(*page, "Command2");
+        });
+        user.start(1ms);
+        choose(mainWindow(), action);
+        return mainWindow();
+    }
+
+    const standin::SigningKey key = standin::SigningKey::generate();
     const QString folder = installation.makeFolder("quotes");
 
 private:
+    static bool press(const QWidget &window, const QString &name)
+    {
+        auto *button = window.findChild<QAbstractButton *>(name);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+
     /// Who is told to stop downloading first, does so. The clock stands still, so no pause is waited out.
     void closeLikeAUser(const QPointer<QWidget> &window)
     {
@@ -86,6 +121,7 @@ private:
         }
     }
 
+    qsizetype m_due = 0; ///< the count of requests at which to close
     QHash<QString, qsizetype> m_sizes;
 };
 
@@ -159,8 +195,6 @@ TEST_F(Closing, DuringTheCheckForAnUpdate)
 
 TEST_F(Closing, DuringTheDownloadOfAnUpdate)
 {
-    const auto key = standin::SigningKey::generate();
-    moreDeployment = "[updates]\npublic_key=\"" + key.publicKey().toLatin1() + "\"\n";
     service.serve("/update/proversion.txt", "1.5");
     standin::addInstallerEndpoints(service, key, 100'000);
     service.fail(".minisig", standin::Fault::Stall);
@@ -168,6 +202,13 @@ TEST_F(Closing, DuringTheDownloadOfAnUpdate)
         choose(mainWindow(), "menucheck");
         return waitForWindow("versieform");
     });
+}
+
+TEST_F(Closing, DuringEasyConfiguration)
+{
+    standin::addPackageEndpoints(service, key, 5);
+    const QString format = "Option1_" + QString::number(wizardFormat(ExportFormat::MetastockEod).option);
+    closeAtEachMoment(7, [&]() -> QWidget & { return runWizard("mnuEasy", {"Check1_0", format}); });
 }
 
 } // namespace tarvello::test

@@ -16,6 +16,7 @@ constexpr std::pair<std::string_view, Target> targets[] = {
     {"kbf", kbfFile},
     {"metastock-data", metaStockData},
     {"metastock-index", metaStockIndexes},
+    {"package", packageFile},
     {"pages", webPage},
     {"quotes", quoteAnswer},
     {"signature", signatureFile},

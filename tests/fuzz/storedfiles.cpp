@@ -3,6 +3,7 @@
 #include "metastock/library/securityfolder.h"
 #include "platform/signature.h"
 #include "symbols/symbolimport.h"
+#include "wizard/packageexport.h"
 #include "writers/kbfwriter.h"
 #include "writers/textmerge.h"
 
@@ -117,6 +118,18 @@ void metaStockData(const QByteArray &input)
     require(data.find(newDate) && after.size() == before.size() + 1, "the bar is added");
     after.removeAt(std::ranges::mismatch(after, before).in1 - after.begin());
     require(after == before, "the stored bars stay");
+}
+
+void packageFile(const QByteArray &input)
+{
+    for (const HistoryDay &day : parseQuoteFile(input)) {
+        const QByteArray line = textLine(TextLayout::Ascii, "A", withFourDecimals(day));
+        require(storedLineDate(TextLayout::Ascii, line, currentYear) == dateNumber(day.date),
+                "a date reads back");
+        require(!line.contains('\r') && !line.contains('\n'), "a day stays on its line");
+        for (const QByteArray &number : {day.open, day.high, day.low, day.close, day.volume})
+            require(isPlausibleValue(leadingNumber(number)), "a value is finite");
+    }
 }
 
 void symbolFile(const QByteArray &input)

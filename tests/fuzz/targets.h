@@ -20,6 +20,7 @@ void textFile(const QByteArray &input);
 void kbfFile(const QByteArray &input);
 void metaStockIndexes(const QByteArray &input);
 void metaStockData(const QByteArray &input);
+void packageFile(const QByteArray &input);
 void symbolFile(const QByteArray &input);
 void signatureFile(const QByteArray &input);
 
