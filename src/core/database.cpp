@@ -52,7 +52,8 @@ void Database::compactDatabase(const QString &destination)
     copy.writeContentOf(m_path);
     {
         sql::Connection compacted(copy.draftPath(), m_password);
-        compacted.executeScript("VACUUM; REINDEX");
+        // A journal that a kill left behind would be played back into the next copy, and undo newer changes.
+        compacted.executeScript("PRAGMA journal_mode = MEMORY; VACUUM; REINDEX");
         verify(compacted);
     }
     copy.commitAsNew();

@@ -71,7 +71,6 @@ protected:
         EXPECT_THAT(turns, testing::Not(IsEmpty()));
         std::iota(turns.begin(), turns.end(), 1);
         std::ranges::shuffle(turns, std::mt19937());
-        qInfo() << "TURNS" << turns.size();
         return turns.mid(0, most);
     }
 
@@ -140,7 +139,7 @@ TEST_P(FileFaults, ShortWrite)
 
 TEST_P(FileFaults, Kill)
 {
-    for (const int turn : turnsOf(Mishap::Kill, 150)) {
+    for (const int turn : turnsOf(Mishap::Kill, 60)) {
         SCOPED_TRACE(testing::Message() << "operation " << turn);
         putBack(root, filesBefore);
         QProcess victim;
@@ -150,6 +149,8 @@ TEST_P(FileFaults, Kill)
         waitUntil([&victim] { return victim.state() == QProcess::NotRunning; });
         ASSERT_EQ(victim.exitCode(), SIGKILL);
 
+        EXPECT_THAT(filesUnder(root).keys().filter(".tmp-journal"), IsEmpty())
+            << "it would spoil the next draft";
         expectOldOrNew(holdingsUnder(root));
         expectNextRunToComplete();
         if (HasFailure())

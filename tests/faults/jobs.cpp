@@ -73,7 +73,7 @@ void prepareDatabase(Session &session)
     const int id = addList(services, "Backed up", {}, numberedCodes(200)).id;
     backUpDatabase(services.database, session.folder("backup"));
     services.lists.deleteList(id);
-    services.database.connection().execute("DELETE FROM fondsen");
+    services.database.connection().execute("DELETE FROM fondsen WHERE codeyahoo LIKE 'S%'");
     addList(services, "Later", {}, {"IBM"});
 }
 

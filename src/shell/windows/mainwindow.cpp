@@ -2,6 +2,7 @@
 
 #include "core/product.h"
 #include "shell/menus/iconmenus.h"
+#include "ui/jobdialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,6 +12,19 @@ namespace tarvello {
 namespace {
 
 constexpr int narrowWidth = 800;
+
+/// False while one of them is still at work; `retry` is called when that one has closed.
+bool closeJobDialogs(QWidget &owner, const std::function<void()> &retry)
+{
+    const auto later = Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection);
+    for (JobDialog *dialog : owner.findChildren<JobDialog *>()) {
+        if (dialog->isVisible() && !dialog->close()) {
+            QObject::connect(dialog, &QDialog::finished, &owner, retry, later);
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -90,7 +104,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (result == Workspace::CloseResult::Refused) {
         event->ignore();
         emit exitRefused();
-    } else if (result == Workspace::CloseResult::Closing || m_job.isRunning()) {
+    } else if (!closeJobDialogs(*this, [this] { resumeExit(); }) || result == Workspace::CloseResult::Closing
+               || m_job.isRunning()) {
         event->ignore();
         m_job.stop();
         m_exitPending = true;
