@@ -62,7 +62,10 @@ struct Number
             value = leadingNumber(text);
     }
 
-    NumberText text() const { return spelling.isEmpty() ? NumberText(numberText(value)) : spelling; }
+    NumberText text() const
+    {
+        return spelling.isEmpty() ? NumberText(numberText(value)) : NumberText(spelling);
+    }
 };
 
 /// -1 unless the text is all digits.

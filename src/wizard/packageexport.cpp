@@ -27,7 +27,7 @@ QByteArray printable(QByteArrayView field)
 bool hasPlausibleValues(const HistoryDay &day)
 {
     return std::ranges::all_of(std::array{&day.open, &day.high, &day.low, &day.close, &day.volume},
-                               [](const QByteArray *text) { return isPlausibleValue(leadingNumber(*text)); });
+                               [](const NumberText *text) { return isPlausibleValue(leadingNumber(*text)); });
 }
 
 void replaceZeroPrices(HistoryDay &day)
