@@ -195,8 +195,8 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
     std::vector<QByteArrayView> lines = splitLines(answer);
     // An answer that announces no length can break off unnoticed, and half a volume would pass for a whole
     // one.
-    if (lines.size() > 1 && !answer.endsWith('\n')
-        && Fields(lines.back()).count() < Fields(lines.front()).count())
+    if (lines.size() > 2 && !answer.endsWith('\n')
+        && Fields(lines.back()).count() < Fields(lines.end()[-2]).count())
         lines.pop_back();
 
     DecodedHistory history;

@@ -85,7 +85,7 @@ TextFileWriter::Tail TextFileWriter::readTail(const files::File &file) const
         const qsizetype firstLine = isWhole ? 0 : bytes.indexOf('\n') + 1;
         const bool hasLines = isWhole || firstLine > 0;
         Tail tail{hasLines ? m_merge.lastDatedLine(QByteArrayView(bytes).sliced(firstLine)) : std::nullopt,
-                  bytes.isEmpty() || bytes.endsWith('\n')};
+                  bytes.endsWith('\n')};
         if (tail.lastDay || isWhole)
             return tail;
     }

@@ -4,6 +4,8 @@
 #include "runs/historyrun.h"
 #include "support/servicestest.h"
 
+#include <QTimer>
+
 #include <random>
 
 namespace tarvello::test {
@@ -74,6 +76,19 @@ protected:
     static constexpr std::array allWork = {&HostileAnswers::downloadDaily, &HostileAnswers::downloadHistory,
                                            &HostileAnswers::search};
 
+    /// Only the size limit may end an endless answer. Otherwise the clock goes on, because a request on a
+    /// connection that is closed again and again can be left to its time-out.
+    void doAllWorkWith(const QByteArray &bytes, Ending ending)
+    {
+        hostile.answerWith(bytes, ending);
+        QTimer ticks;
+        ticks.callOnTimeout([this] { clock.advance(2s); });
+        if (ending != Ending::Endless)
+            ticks.start(100ms);
+        for (const auto work : allWork)
+            await((this->*work)({}));
+    }
+
     QStringList missedByDailyRun()
     {
         RunResults results(services().database);
@@ -98,7 +113,7 @@ TEST_F(HostileAnswers, ChangeNoFileAndAreReported)
         {"cut off in the head", ok, Ending::Close},
         {"cut off before its length", ok + "Content-Length: 9999\r\n\r\n" + prices, Ending::Close},
         {"cut off in a chunk", ok + "Transfer-Encoding: chunked\r\n\r\nfff\r\n" + prices, Ending::Close},
-        {"cut off in a line", ok + "\r\nDate,Open,High,Low,Close,Volume,Adj Close\n2026-06-12,1,3,1,2,1",
+        {"cut off in a line", ok + "\r\nDate,Volume\n2026-06-12,0,0,0,0,0,0\n2026-06-11,1,3,1,2,1",
          Ending::Close},
         {"endless", ok + "\r\n" + prices, Ending::Endless},
         {"an endless error", "HTTP/1.1 500 Error\r\n\r\n", Ending::Endless},
@@ -114,9 +129,7 @@ TEST_F(HostileAnswers, ChangeNoFileAndAreReported)
     };
     for (const auto &[name, bytes, ending] : cases) {
         SCOPED_TRACE(name);
-        hostile.answerWith(bytes, ending);
-        for (const auto work : allWork)
-            await((this->*work)({}));
+        doAllWorkWith(bytes, ending);
         EXPECT_THAT(missedByDailyRun(), ElementsAre("IBM"));
         EXPECT_THAT(filesIn(folder), ElementsAre("IBM.ASC"));
         EXPECT_EQ(files::read(folder + "IBM.ASC"), stored);
@@ -124,9 +137,7 @@ TEST_F(HostileAnswers, ChangeNoFileAndAreReported)
     }
 
     // The same prices, soundly sent, do arrive.
-    hostile.answerWith(ok + "\r\n" + prices, Ending::Close);
-    for (const auto work : allWork)
-        await((this->*work)({}));
+    doAllWorkWith(ok + "\r\n" + prices, Ending::Close);
     EXPECT_EQ(files::read(folder + "IBM.ASC"),
               stored + crlfLines({"20260612,1,3,1,2,100", "20260615,1,3,1,2,100"}));
 }
