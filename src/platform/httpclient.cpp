@@ -102,6 +102,9 @@ Task<HttpAnswer> HttpClient::transfer(HttpRequest request, Kind kind, Sink sink,
 
     // Deleting the reply aborts a transfer that is still going.
     const std::unique_ptr<QNetworkReply> reply(m_network->get(networkRequest(m_hosts.url(request.address))));
+    // Without a bound, a server that sends faster than Qt's thread reads keeps it from the abort, and from
+    // every later request.
+    reply->setReadBufferSize(1 << 20);
     std::optional<HttpAnswer> givenUp;
     qint64 received = 0;
     Wakeup ended(stop);

@@ -38,6 +38,17 @@ TEST_F(BrowserTest, OneWindowShowsEachPageInTurnAndNothingButWebPages)
 
 } // namespace tarvello::test
 
+// The web engine does not free all that it holds at exit, and deletes an object of its own by the wrong size.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore\nleak:libudev\nleak:libfontconfig\n";
+}
+
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
 int main(int argc, char *argv[])
 {
     testing::InitGoogleMock(&argc, argv);
