@@ -43,10 +43,11 @@ void Grid::setRows(QList<GridRow> rows)
     m_model->setRows(std::move(rows));
     resizeColumnsToContents();
 
-    // One long path or name must not push the other columns out of sight.
+    // A gap keeps the texts apart, and one long path or name must not push the other columns out of sight.
+    const int gap = fontMetrics().averageCharWidth();
     const int widest = fontMetrics().averageCharWidth() * 42;
     for (int column = 0; column + 1 < m_model->columnCount(); ++column)
-        setColumnWidth(column, std::min(columnWidth(column), widest));
+        setColumnWidth(column, std::min(columnWidth(column) + gap, widest));
 }
 
 QList<int> Grid::selectedRows() const

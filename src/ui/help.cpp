@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTextTable>
 
 namespace tarvello {
 
@@ -22,6 +23,30 @@ QUrl pageOf(const QDir &folder, int context)
     if (pages.isEmpty())
         throw Error(Error::FileNotFound, QString("No help page %1 in %2").arg(context).arg(folder.path()));
     return QUrl::fromLocalFile(folder.filePath(pages.first()));
+}
+
+/// Qt sets Markdown without any room around headings or inside tables, and takes no style sheet for it.
+void loosenLayout(QTextDocument &page)
+{
+    for (QTextBlock block = page.begin().next(); block.isValid(); block = block.next()) {
+        if (QTextBlockFormat format = block.blockFormat(); format.headingLevel() > 0) {
+            format.setTopMargin(18);
+            format.setBottomMargin(6);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+    for (QTextFrame *frame : page.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        format.setBorderBrush(QPalette().mid());
+        format.setCellPadding(4);
+        format.setTopMargin(8);
+        format.setBottomMargin(8);
+        table->setFormat(format);
+    }
 }
 
 QDialog *makeHelpWindow(const QDir &folder, QWidget *owner)
@@ -43,6 +68,8 @@ QDialog *makeHelpWindow(const QDir &folder, QWidget *owner)
     layout->addWidget(browser);
     layout->addLayout(buttonRow({back, contents}, {close}));
 
+    QObject::connect(browser, &QTextBrowser::sourceChanged, browser,
+                     [browser] { loosenLayout(*browser->document()); });
     QObject::connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     QObject::connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
     QObject::connect(contents, &QPushButton::clicked, browser, [browser, folder] {

@@ -71,7 +71,7 @@ ListChooser::ListChooser(Services &services, Purpose purpose, QWidget *parent, i
 {
     setObjectName("frmBrowseLists");
     setWindowTitle("Lists");
-    resize(620, 414);
+    resize(760, 414);
 
     const Offer offer = offerFor(purpose);
     auto *title = makeLabel("Label1", offer.title);

@@ -43,6 +43,8 @@ private:
 Workspace::Workspace()
 {
     setBackground(palette().button());
+    // Closing a window leads back to the one before it, not to the start page, which would cover that.
+    setActivationOrder(ActivationHistoryOrder);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     qApp->installEventFilter(new AccessKeyArbiter(this));

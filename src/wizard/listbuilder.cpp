@@ -124,7 +124,7 @@ int ListBuilder::listOf(const QString &folder)
     m_lists.insert(folder, id);
     if (id != 0)
         m_chosen.listIds += id;
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && files::folderExists(paths::resolve(folder)))
         m_state.foldersMade += folder;
     return id;
 }

@@ -4,6 +4,7 @@
 #include "support/programtest.h"
 
 #include <QApplication>
+#include <QTest>
 
 namespace tarvello::test {
 
@@ -34,6 +35,24 @@ TEST_F(BrowserTest, OneWindowShowsEachPageInTurnAndNothingButWebPages)
     EXPECT_EQ(child<WebView>(window, "brwWebBrowser").url().scheme(), "http");
     symbolWindows().showInfoPage(InfoPage::News, "tulp.as");
     waitUntil([&window] { return window.windowTitle().startsWith(u"News: Tulp"); });
+}
+
+TEST_F(BrowserTest, ALinkThatAsksForANewWindowIsFollowedInTheSameOne)
+{
+    const auto servePage = [this](const QString &path, const QByteArray &html) {
+        service.route(path, [html](const standin::Request &) { return standin::Reply{html, "text/html"}; });
+    };
+    servePage("/story", "<title>Story</title>");
+    servePage("/headlines", "<a id=story href=/story target=_blank>Read on</a>"
+                            "<script>story.focus(); document.title = 'Headlines'</script>");
+    BuiltInBrowser browser;
+    browser.showPage(services().deployment.hosts.url({Host::Web, "/headlines"}));
+    QWidget &window = waitForWindow("frmBrowser");
+    waitUntil([&window] { return window.windowTitle() == u"Headlines"; });
+
+    QTest::keyClick(child<WebView>(window, "brwWebBrowser").focusProxy(), Qt::Key_Return);
+
+    waitUntil([&window] { return window.windowTitle() == u"Story"; });
 }
 
 } // namespace tarvello::test

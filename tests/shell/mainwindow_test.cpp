@@ -2,6 +2,7 @@
 #include "support/programtest.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +40,18 @@ TEST_F(MainWindowTest, ANarrowWindowLosesItsToolbarCaptionsUntilTheUserAsksForTh
     choose(mainWindow(), "mnuLargeIcons");
     EXPECT_TRUE(showsCaptions());
     EXPECT_THAT(column("SELECT toolbar FROM global2"), ElementsAre("l "));
+}
+
+TEST_F(MainWindowTest, ClosingAWindowLeadsBackToTheOneBeforeIt)
+{
+    symbolWindows().showStartPage();
+    choose(mainWindow(), "menuTickersearch");
+    choose(mainWindow(), "menuOptions");
+
+    waitForWindow("frmOptions").close();
+    settle();
+
+    EXPECT_EQ(mainWindow().workspace().currentSubWindow()->widget()->objectName(), "browser");
 }
 
 TEST_F(MainWindowTest, ItHasIconMenusUntilItCloses)

@@ -53,6 +53,16 @@ TEST_F(ConfigurationTest, OnlyAPlainFolderNameIsTakenFromTheServer)
     EXPECT_EQ(await(MarketServer::findFolder(services().http, {})), "second");
 }
 
+TEST_F(ConfigurationTest, AFolderThatCannotBeMadeIsNotCountedAsMade)
+{
+    files::makeFolder(base + "/ASCII");
+    files::replace(base + "/ASCII/Dutch Market", "a file in the way");
+
+    configure(ExportFormat::Ascii, {"dum", "brm"});
+
+    EXPECT_THAT(state.foldersMade, ElementsAre(base + "/ASCII/Belgian Market"));
+}
+
 TEST_F(ConfigurationTest, AMarketFileBecomesSymbolsAListAndAFolder)
 {
     services().symbols.add({"TEAS.L", "My own name", 95, "Stock"});

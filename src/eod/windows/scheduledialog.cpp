@@ -52,7 +52,7 @@ ScheduleDialog::ScheduleDialog(Services &services, const SymbolList &list, QWidg
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(frame);
     layout->addLayout(
-        buttonRow({new HelpButton(services, helpContext, this, "cmdhelp")}, {cancel, finished}));
+        buttonRow({}, {new HelpButton(services, helpContext, this, "cmdhelp"), cancel, finished}));
     finished->setDefault(true);
 
     m_useInterval->setChecked(list.schedule.interval != QTime(0, 0));

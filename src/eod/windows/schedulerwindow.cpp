@@ -40,7 +40,7 @@ QString dateAndTimeText(const QDateTime &moment)
 } // namespace
 
 SchedulerWindow::SchedulerWindow(Services &services, const WriterCatalog &writers)
-    : ChildWindow("Autodownload2", "Scheduled End of Day Data Downloader", Image::Scheduler, {1060, 460})
+    : ChildWindow("Autodownload2", "Scheduled End of Day Data Downloader", Image::Scheduler, {1180, 460})
     , m_services(services)
     , m_writers(writers)
     , m_job(services.prompts, "Timer1_Timer of Form Autodownload2")

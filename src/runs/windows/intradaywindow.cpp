@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,6 +49,15 @@ GridRow rowOf(const FollowedSymbol &followed, int index)
     return row;
 }
 
+/// The bright green of a rising price cannot be read on white.
+QPalette darkened(QPalette palette)
+{
+    palette.setColor(QPalette::Base, QColor(0x10, 0x14, 0x1a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x18, 0x1e, 0x26));
+    palette.setColor(QPalette::Text, Qt::white);
+    return palette;
+}
+
 } // namespace
 
 IntradayWindow::IntradayWindow(const TickServices &services)
@@ -68,6 +78,8 @@ IntradayWindow::IntradayWindow(const TickServices &services)
     , m_status(new StatusPanels("StatusBar1", PanelCount))
 {
     m_grid->setNarrowestColumn(11);
+    m_grid->setPalette(darkened(palette()));
+    m_grid->horizontalHeader()->setPalette(palette());
     m_status->setStretch(ProblemPanel, 3);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);

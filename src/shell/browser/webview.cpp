@@ -3,6 +3,7 @@
 #include "platform/processes.h"
 
 #include <QCoreApplication>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
 namespace tarvello {
@@ -37,6 +38,12 @@ WebView::WebView()
 {
     setObjectName("WebBrowser1");
     setPage(new WebOnlyPage(this));
+
+    // There is one window, so a link that asks for another is followed here. Pop-ups stay shut.
+    connect(page(), &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        if (request.isUserInitiated() && isWebAddress(request.requestedUrl()))
+            load(request.requestedUrl());
+    });
 }
 
 } // namespace tarvello
