@@ -40,8 +40,10 @@ void loosenLayout(QTextDocument &page)
         if (!table)
             continue;
         QTextTableFormat format = table->format();
-        format.setBorderCollapse(true);
+        format.setBorder(0.5);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderBrush(QPalette().mid());
+        format.setCellSpacing(0);
         format.setCellPadding(4);
         format.setTopMargin(8);
         format.setBottomMargin(8);

@@ -48,7 +48,7 @@ QLayout *optionRow(QWidget *window, const QString &objectName, const QStringList
 } // namespace
 
 ForexWindow::ForexWindow(const TickServices &services, Terminal &terminal)
-    : ChildWindow("frmForex", "Forex DDE Reciever", Image::Product, {820, 620})
+    : ChildWindow("frmForex", "Forex DDE Reciever", Image::Product, {880, 620})
     , m_services(services.services)
     , m_pairs(m_services.database)
     , m_receiver(services, terminal)
