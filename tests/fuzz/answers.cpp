@@ -18,7 +18,7 @@ namespace {
 void checkWritable(const LineLabels &labels, const HistoryDay &day)
 {
     require(day.date.isValid(), "a day has a date");
-    for (const QByteArray &number : {day.open, day.high, day.low, day.close, day.volume}) {
+    for (const QByteArrayView number : {day.open, day.high, day.low, day.close, day.volume}) {
         const auto isNumeric = [](char c) { return QByteArrayView("-.0123456789").contains(c); };
         require(std::ranges::all_of(number, isNumeric) && isPlausibleValue(leadingNumber(number)),
                 "a value is a plain, finite number");

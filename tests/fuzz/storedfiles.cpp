@@ -127,7 +127,7 @@ void packageFile(const QByteArray &input)
         require(storedLineDate(TextLayout::Ascii, line, currentYear) == dateNumber(day.date),
                 "a date reads back");
         require(!line.contains('\r') && !line.contains('\n'), "a day stays on its line");
-        for (const QByteArray &number : {day.open, day.high, day.low, day.close, day.volume})
+        for (const QByteArrayView number : {day.open, day.high, day.low, day.close, day.volume})
             require(isPlausibleValue(leadingNumber(number)), "a value is finite");
     }
 }

@@ -97,7 +97,7 @@ TEST_F(HistoryRunTest, ARetriedSymbolWithoutAFirstDateStartsAtTheOneFoundThen)
         HistoryDay::of(standin::MadeUpMarket::quoteOf("SPLT", standin::MadeUpMarket::firstDayOf("SPLT")));
     const QByteArrayList fields = files::read(folder + "SPLT.ASC").split('\r').first().split(',');
     EXPECT_EQ(QDate::fromString(QString::fromLatin1(fields.first()), u"yyyyMMdd"), first.date);
-    EXPECT_NEAR(fields.at(4).toDouble(), first.close.toDouble(), 0.00011);
+    EXPECT_NEAR(fields.at(4).toDouble(), first.close.toByteArray().toDouble(), 0.00011);
     EXPECT_THAT(rows("NOT gelukt"), ElementsAre("GONE 1930-01-01 2026-06-15"));
 }
 
