@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/help.h"
 #include "ui/listgrid.h"
+#include "ui/runbuttons.h"
 #include "ui/statuspanels.h"
 
 #include <QBoxLayout>
@@ -26,28 +27,23 @@ CurrentQuotesWindow::CurrentQuotesWindow(Services &services, const WriterCatalog
     , m_writers(writers)
     , m_job(services.prompts, "Command1_Click of Form Autodownload")
     , m_lists(new ListGrid(services.lists))
-    , m_startButton(named<QPushButton>("Command1", "&Start download"))
-    , m_stopButton(named<QPushButton>("commandstoppen", "S&top download"))
-    , m_reportButton(named<QPushButton>("rapportknop", "&View report"))
-    , m_finishedButton(named<QPushButton>("cmdFinished", "&Finished"))
+    , m_buttons(this, new HelpButton(services, helpContext, this))
     , m_progress(makeProgressBar("ProgressBar1"))
     , m_status(new StatusPanels("StatusBar1", PanelCount))
 {
     auto *frame = named<QGroupBox>("FrameCurrent", "Select Lists to download: ");
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(m_lists);
-    frameLayout->addLayout(buttonRow({m_startButton, m_stopButton, m_reportButton},
-                                     {new HelpButton(services, helpContext, this), m_finishedButton}));
+    frameLayout->addLayout(m_buttons.row);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
 
     refuseCloseDuring(m_job, services.prompts);
-    connect(m_startButton, &QPushButton::clicked, this, &CurrentQuotesWindow::start);
-    connect(m_stopButton, &QPushButton::clicked, this, &CurrentQuotesWindow::stop);
-    connect(m_reportButton, &QPushButton::clicked, this, &CurrentQuotesWindow::reportRequested);
-    connect(m_finishedButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_buttons.start, &QPushButton::clicked, this, &CurrentQuotesWindow::start);
+    connect(m_buttons.stop, &QPushButton::clicked, this, &CurrentQuotesWindow::stop);
+    connect(m_buttons.report, &QPushButton::clicked, this, &CurrentQuotesWindow::reportRequested);
     connect(&m_job, &Job::started, this, &CurrentQuotesWindow::updateControls);
     connect(&m_job, &Job::finished, this, &CurrentQuotesWindow::updateControls);
     connect(&m_job, &Job::finished, this, &CurrentQuotesWindow::runEnded);
@@ -102,12 +98,11 @@ Task<> CurrentQuotesWindow::run(std::stop_token stop)
 void CurrentQuotesWindow::updateControls()
 {
     const bool downloading = m_job.isRunning() && !m_job.isStopping();
-    m_startButton->setEnabled(!m_job.isRunning());
-    m_stopButton->setVisible(downloading);
-    m_reportButton->setVisible(!downloading);
-    m_finishedButton->setEnabled(!downloading);
+    m_buttons.start->setEnabled(!m_job.isRunning());
+    m_buttons.stop->setVisible(downloading);
+    m_buttons.report->setVisible(!downloading);
+    m_buttons.finished->setEnabled(!downloading);
     setCursor(downloading ? Qt::BusyCursor : Qt::ArrowCursor);
-    m_stopButton->setCursor(Qt::ArrowCursor);
     if (downloading)
         return;
     m_lists->showDownloading(0);

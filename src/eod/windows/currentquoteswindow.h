@@ -2,10 +2,10 @@
 
 #include "core/job.h"
 #include "ui/childwindow.h"
+#include "ui/runbuttons.h"
 #include "writers/writercatalog.h"
 
 class QProgressBar;
-class QPushButton;
 
 namespace tarvello {
 
@@ -43,10 +43,7 @@ private:
     bool m_forced = false;
 
     ListGrid *m_lists;
-    QPushButton *m_startButton;
-    QPushButton *m_stopButton;
-    QPushButton *m_reportButton;
-    QPushButton *m_finishedButton;
+    RunButtons m_buttons;
     QProgressBar *m_progress;
     StatusPanels *m_status;
 };

@@ -4,6 +4,7 @@
 #include "ui/dates.h"
 #include "ui/help.h"
 #include "ui/listgrid.h"
+#include "ui/runbuttons.h"
 #include "ui/statuspanels.h"
 
 #include <QBoxLayout>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace tarvello {
 
@@ -40,10 +42,7 @@ HistoryWindow::HistoryWindow(Services &services, const WriterCatalog &writers, H
     , m_dates(new QWidget)
     , m_startDate(makeDatePicker("startdatum"))
     , m_endDate(makeDatePicker("einddatum"))
-    , m_startButton(named<QPushButton>("Command1", "&Start download"))
-    , m_stopButton(named<QPushButton>("commandstoppen", "S&top download"))
-    , m_reportButton(named<QPushButton>("rapportknop", "&View report"))
-    , m_finishedButton(named<QPushButton>("cmdFinished", "&Finished"))
+    , m_buttons(this, new HelpButton(services, helpContext, this, "cmdhelp"))
     , m_progress(makeProgressBar("ProgressBar1"))
     , m_status(new StatusPanels("StatusBar1", PanelCount))
     , m_rangeStatus(new StatusPanels("StatusBar2", RangePanelCount))
@@ -75,9 +74,7 @@ void HistoryWindow::layOut()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lists, 1);
     layout->addWidget(frame);
-    layout->addLayout(
-        buttonRow({m_startButton, m_stopButton, m_reportButton},
-                  {new HelpButton(m_services, helpContext, this, "cmdhelp"), m_finishedButton}));
+    layout->addLayout(m_buttons.row);
     layout->addWidget(m_progress);
     layout->addWidget(m_rangeStatus);
     layout->addWidget(m_status);
@@ -108,10 +105,9 @@ void HistoryWindow::connectControls()
             m_lists->table().setTicked(row, false);
     });
 
-    connect(m_startButton, &QPushButton::clicked, this, &HistoryWindow::start);
-    connect(m_stopButton, &QPushButton::clicked, this, &HistoryWindow::stop);
-    connect(m_finishedButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_reportButton, &QPushButton::clicked, this, [this] {
+    connect(m_buttons.start, &QPushButton::clicked, this, &HistoryWindow::start);
+    connect(m_buttons.stop, &QPushButton::clicked, this, &HistoryWindow::stop);
+    connect(m_buttons.report, &QPushButton::clicked, this, [this] {
         if (m_followUps.showReport())
             startRetry();
     });
@@ -276,10 +272,9 @@ void HistoryWindow::updateControls()
 {
     const bool running = m_job.isRunning();
     for (QWidget *control :
-         QWidgetList{m_startButton, m_reportButton, m_finishedButton, m_examine, m_allData, m_dates})
+         QWidgetList{m_buttons.start, m_buttons.report, m_buttons.finished, m_examine, m_allData, m_dates})
         control->setEnabled(!running);
-    m_stopButton->setVisible(running);
-    m_stopButton->setCursor(Qt::ArrowCursor);
+    m_buttons.stop->setVisible(running);
     setCursor(running ? Qt::BusyCursor : Qt::ArrowCursor);
 
     m_lists->showDownloading(0);

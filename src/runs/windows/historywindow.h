@@ -3,11 +3,11 @@
 #include "core/job.h"
 #include "runs/historyrun.h"
 #include "ui/childwindow.h"
+#include "ui/runbuttons.h"
 
 class QCheckBox;
 class QDateEdit;
 class QProgressBar;
-class QPushButton;
 
 namespace tarvello {
 
@@ -90,10 +90,7 @@ private:
     QWidget *m_dates;
     QDateEdit *m_startDate;
     QDateEdit *m_endDate;
-    QPushButton *m_startButton;
-    QPushButton *m_stopButton;
-    QPushButton *m_reportButton;
-    QPushButton *m_finishedButton;
+    RunButtons m_buttons;
     QProgressBar *m_progress;
     StatusPanels *m_status;
     StatusPanels *m_rangeStatus;
