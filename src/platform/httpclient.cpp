@@ -3,9 +3,16 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace tarvello {
 
@@ -54,6 +61,49 @@ HttpAnswer judge(const QNetworkReply &reply, qint64 received)
     if (announced.isValid() && announced.toLongLong() != received)
         return {.outcome = Outcome::Failed, .description = "The answer was cut short"};
     return {.outcome = Outcome::Ok, .description = statusLine};
+}
+
+/// Shuts down, whichever thread uses them, this process's TCP connections to one of the addresses that hold
+/// bytes not yet read. Those that wait for an answer, or are idle, stay.
+void shutDownFloodedConnections(const QList<QHostAddress> &addresses, quint16 port)
+{
+    for (const QString &entry : QDir("/proc/self/fd").entryList(QDir::System)) {
+        const int descriptor = entry.toInt();
+        sockaddr_storage peer{};
+        socklen_t size = sizeof(peer);
+        int unread = 0;
+        if (getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &size) != 0
+            || ioctl(descriptor, FIONREAD, &unread) != 0 || unread == 0)
+            continue;
+        QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
+        const quint16 peerPort = peer.ss_family == AF_INET6
+                                     ? ntohs(reinterpret_cast<const sockaddr_in6 &>(peer).sin6_port)
+                                     : ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port);
+        if (peerPort == port && std::ranges::any_of(addresses, [&](const QHostAddress &candidate) {
+                return candidate.isEqual(address, QHostAddress::TolerantConversion);
+            }))
+            shutdown(descriptor, SHUT_RDWR);
+    }
+}
+
+/// Qt's network thread reads an answer's head a byte per system call, and does not leave that loop while
+/// more bytes wait. A head that never ends, sent quickly enough, so keeps the thread from the abort and from
+/// every later request, and grows for as long as it comes. Only a broken connection ends the loop: this
+/// breaks those to the reply's server, or to its proxy, on which bytes pile up. A sound answer that happens
+/// to be among them fails, and is tried again.
+void breakConnectionsOf(const QNetworkReply &reply)
+{
+    const QUrl url = reply.url();
+    const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+    const bool direct = proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy;
+    const QString host = direct ? url.host() : proxy.hostName();
+    const quint16 port = direct ? quint16(url.port(80)) : proxy.port();
+    if (const QHostAddress address(host); !address.isNull())
+        return shutDownFloodedConnections({address}, port);
+    // Qt has just looked the name up, so the answer comes from its cache.
+    QHostInfo::lookupHost(host, QCoreApplication::instance(), [port](const QHostInfo &info) {
+        shutDownFloodedConnections(info.addresses(), port);
+    });
 }
 
 } // namespace
@@ -106,6 +156,7 @@ Task<HttpAnswer> HttpClient::transfer(HttpRequest request, Kind kind, Sink sink,
     // every later request.
     reply->setReadBufferSize(1 << 20);
     std::optional<HttpAnswer> givenUp;
+    bool headArrived = false;
     qint64 received = 0;
     Wakeup ended(stop);
     Timer deadline(m_clock);
@@ -134,6 +185,8 @@ Task<HttpAnswer> HttpClient::transfer(HttpRequest request, Kind kind, Sink sink,
             request.progress(received, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     };
 
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &ended, [&] { headArrived = true; });
+    QObject::connect(reply.get(), &QNetworkReply::redirected, &ended, [&] { headArrived = false; });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &ended, takeBlock);
     QObject::connect(reply.get(), &QNetworkReply::finished, &ended, &Wakeup::wake);
     QObject::connect(&deadline, &Timer::timeout, &ended,
@@ -142,6 +195,8 @@ Task<HttpAnswer> HttpClient::transfer(HttpRequest request, Kind kind, Sink sink,
     co_await ended;
 
     reply->disconnect(&ended);
+    if (!headArrived && !reply->isFinished())
+        breakConnectionsOf(*reply);
     if (stop.stop_requested())
         co_return stopped;
     co_return givenUp ? *givenUp : judge(*reply, received);

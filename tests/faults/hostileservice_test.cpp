@@ -76,15 +76,15 @@ protected:
     static constexpr std::array allWork = {&HostileAnswers::downloadDaily, &HostileAnswers::downloadHistory,
                                            &HostileAnswers::search};
 
-    /// Only the size limit may end an endless answer. Otherwise the clock goes on, because a request on a
-    /// connection that is closed again and again can be left to its time-out.
+    /// Only the size limit may end an endless body. Otherwise the clock goes on, because a request on a
+    /// connection that is closed again and again, or whose head never ends, can be left to its time-out.
     void doAllWorkWith(const QByteArray &bytes, Ending ending)
     {
         hostile.answerWith(bytes, ending);
         QTimer ticks;
         ticks.callOnTimeout([this] { clock.advance(2s); });
-        if (ending != Ending::Endless)
-            ticks.start(100ms);
+        if (ending != Ending::Endless || !bytes.contains("\r\n\r\n"))
+            ticks.start(10ms);
         for (const auto work : allWork)
             await((this->*work)({}));
     }
@@ -116,6 +116,7 @@ TEST_F(HostileAnswers, ChangeNoFileAndAreReported)
         {"cut off in a line", ok + "\r\nDate,Volume\n2026-06-12,0,0,0,0,0,0\n2026-06-11,1,3,1,2,1",
          Ending::Close},
         {"endless", ok + "\r\n" + prices, Ending::Endless},
+        {"an endless head", ok + "Cookie: ", Ending::Endless},
         {"an endless error", "HTTP/1.1 500 Error\r\n\r\n", Ending::Endless},
         {"binary", ok + "\r\n" + noise(), Ending::Close},
         {"no HTTP", noise(), Ending::Close},
@@ -147,7 +148,7 @@ TEST_F(HostileAnswers, ThatNeverEndGiveWayToStopWhileTheClockStandsStill)
     const std::pair<QByteArray, Ending> cases[] = {
         {{}, Ending::Stall},
         {ok + "\r\n" + pricesOf("2"), Ending::Stall},
-        {ok + "Cookie: " + QByteArray(100'000, '1'), Ending::Stall},
+        {ok + "Cookie: ", Ending::Endless},
         {ok + "\r\n", Ending::Endless},
     };
     for (const auto &[bytes, ending] : cases) {
