@@ -17,6 +17,25 @@ void insertFirst(QHash<QString, Value> &table, const QString &code, const Value 
 
 } // namespace
 
+QList<std::pair<QString, QString>> symbolTableLines(QByteArrayView content)
+{
+    QList<std::pair<QString, QString>> lines;
+    for (const QByteArrayView line : splitLines(content)) {
+        const auto fields = splitFields(line, ',');
+        if (fields.size() == 2 && !fields[0].isEmpty() && !fields[1].isEmpty())
+            lines.emplace_back(fromWindows1252(fields[0]), fromWindows1252(fields[1]));
+    }
+    return lines;
+}
+
+std::optional<int> newerTableVersion(QByteArrayView published, int installed)
+{
+    // Judged by the number that is stored, or a version such as "2.5" would be fetched at every start.
+    if (const int version = leadingInteger(published); version > installed)
+        return version;
+    return std::nullopt;
+}
+
 struct SymbolTables::Source
 {
     QString versionPath;
@@ -61,29 +80,23 @@ Task<SymbolTables::Lines> SymbolTables::refreshAndRead(Source source, std::stop_
 {
     const QString path = m_folder.file(source.fileName);
     const HttpAnswer published = co_await m_http.get({.address = {Host::Update, source.versionPath}}, stop);
-    if (leadingNumber(published.body) > m_settings.*source.installedVersion) {
+    if (const std::optional<int> version =
+            newerTableVersion(published.body, m_settings.*source.installedVersion)) {
         const HttpAnswer download = co_await m_http.get({.address = {Host::Update, source.tablePath}}, stop);
         // An error page must not take the place of the old table.
         if (download.ok() && !download.body.startsWith('<')) {
-            const int version = leadingInteger(published.body);
-            m_settings.*source.installedVersion = version;
+            m_settings.*source.installedVersion = *version;
             tryQuietly([&] {
                 files::replace(path, download.body);
                 m_database.connection().execute("UPDATE globaal SET " + source.versionColumn + " = ?",
-                                                {QString::number(version)});
+                                                {QString::number(*version)});
             });
         }
     }
 
     QByteArray content;
     tryQuietly([&] { content = files::read(path); });
-    Lines lines;
-    for (const QByteArrayView line : splitLines(content)) {
-        const auto fields = splitFields(line, ',');
-        if (fields.size() == 2 && !fields[0].isEmpty() && !fields[1].isEmpty())
-            lines.emplace_back(fromWindows1252(fields[0]), fromWindows1252(fields[1]));
-    }
-    co_return lines;
+    co_return symbolTableLines(content);
 }
 
 } // namespace tarvello

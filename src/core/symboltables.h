@@ -9,6 +9,12 @@
 
 namespace tarvello {
 
+/// The lines of a table file that hold two fields, neither of them empty.
+QList<std::pair<QString, QString>> symbolTableLines(QByteArrayView content);
+
+/// The version of a table that the maker publishes, if it is newer than the installed one.
+std::optional<int> newerTableVersion(QByteArrayView published, int installed);
+
 /// The two tables that the maker publishes: codes under which the quote service knows a symbol, and fixed
 /// first dates of histories. Look-ups ignore case.
 class SymbolTables
@@ -28,7 +34,7 @@ public:
 
 private:
     struct Source;
-    using Lines = QList<std::pair<QString, QString>>;
+    using Lines = decltype(symbolTableLines({}));
 
     Task<Lines> refreshAndRead(Source source, std::stop_token stop);
 

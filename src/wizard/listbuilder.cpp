@@ -1,20 +1,22 @@
 #include "wizard/listbuilder.h"
 
+#include "core/text.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
 namespace tarvello {
 
-namespace {
-
-/// A line end at the very end gives a last, empty line.
-QStringList linesOf(const QByteArray &marketFile)
+QList<NamedSymbol> marketSymbols(const QByteArray &marketFile)
 {
-    const QString text = fromWindows1252(marketFile);
-    return text.contains(u"\r\n") ? text.split("\r\n") : text.split(u'\n');
+    // Each line by itself, because a file with CR LF may have lines with LF alone, where files were joined.
+    QList<NamedSymbol> symbols;
+    for (const QByteArrayView line : splitLines(marketFile)) {
+        const QStringList fields = fromWindows1252(line).split(u',');
+        if (fields.size() >= 2 && !fields.first().trimmed().isEmpty())
+            symbols += NamedSymbol{fields.at(0), fields.at(1)};
+    }
+    return symbols;
 }
-
-} // namespace
 
 ListBuilder::ListBuilder(Services &services, const Vestrum &vestrum, WizardState &state, ChosenMarket &chosen)
     : m_services(services)
@@ -25,24 +27,24 @@ ListBuilder::ListBuilder(Services &services, const Vestrum &vestrum, WizardState
 
 Task<> ListBuilder::createMarketLists(QByteArray marketFile)
 {
-    const QStringList lines = linesOf(marketFile);
+    const QList<NamedSymbol> symbols = marketSymbols(marketFile);
     if (m_state.metastockVersion)
         m_services.settingsStore.writeNumber("metaversion", m_state.metastockVersion->folderLimit);
     makeTarget();
     if (m_state.isMetastockChosen())
-        preparePlacer(lines.size());
+        preparePlacer(symbols.size());
     if (m_placer)
         co_await m_placer->survey();
 
     // A transaction for each slice of time.
     TimeSlice slice;
-    for (qsizetype number = 0; number < lines.size();) {
+    for (qsizetype number = 0; number < symbols.size();) {
         co_await slice;
         std::optional<sql::Transaction> transaction;
         tryQuietly([&] { transaction.emplace(m_services.database.connection()); });
         do {
-            addLine(lines.at(number), number);
-        } while (++number < lines.size() && slice.await_ready());
+            addSymbol(symbols.at(number), number);
+        } while (++number < symbols.size() && slice.await_ready());
         if (!transaction || !tryQuietly([&] { transaction->commit(); }))
             m_chosen.listFailed = true;
     }
@@ -66,24 +68,20 @@ void ListBuilder::makeTarget()
     listOf(folder);
 }
 
-void ListBuilder::preparePlacer(qsizetype lineCount)
+void ListBuilder::preparePlacer(qsizetype symbolCount)
 {
     const int limit =
         (m_state.metastockVersion ? *m_state.metastockVersion : defaultMetastockVersion()).folderLimit;
     try {
-        m_placer.emplace(m_vestrum.library(), m_chosen.target.folder, limit, lineCount - 1 > limit);
+        m_placer.emplace(m_vestrum.library(), m_chosen.target.folder, limit, symbolCount > limit);
     } catch (const Error &error) {
         m_services.prompts.inform(error.description());
     }
 }
 
-void ListBuilder::addLine(const QString &line, qsizetype number)
+void ListBuilder::addSymbol(const NamedSymbol &symbol, qsizetype number)
 {
-    const QStringList fields = line.split(u',');
-    if (fields.size() < 2 || fields.first().trimmed().isEmpty())
-        return;
-
-    NamedSymbol stored{fields.at(0), fields.at(1)};
+    NamedSymbol stored = symbol;
     tryQuietly(
         [&] { m_services.symbols.addFromMarketFile(stored.code, stored.name, m_chosen.market->marketId); });
     tryQuietly([&] {
@@ -94,7 +92,7 @@ void ListBuilder::addLine(const QString &line, qsizetype number)
     emit detailChanged("Adding symbol " + QString::number(number));
 
     const QString folder =
-        m_state.isMetastockChosen() ? placeSecurity({stored.code, fields.at(1)}) : m_chosen.target.folder;
+        m_state.isMetastockChosen() ? placeSecurity({stored.code, symbol.name}) : m_chosen.target.folder;
     if (const int listId = listOf(folder))
         m_services.lists.insertIntoSymbolsPerLists(listId, stored.code);
 }

@@ -7,6 +7,9 @@
 
 namespace tarvello {
 
+/// The symbols of a market file: a code and a name on each line, split by a comma. Other lines are skipped.
+QList<NamedSymbol> marketSymbols(const QByteArray &marketFile);
+
 /// Turns the symbol file of one market into stored symbols, lists, folders and MetaStock securities.
 /// A step that fails is skipped. Nothing that exists is deleted.
 class ListBuilder : public QObject
@@ -23,8 +26,8 @@ signals:
 
 private:
     void makeTarget();
-    void preparePlacer(qsizetype lineCount);
-    void addLine(const QString &line, qsizetype number);
+    void preparePlacer(qsizetype symbolCount);
+    void addSymbol(const NamedSymbol &symbol, qsizetype number);
     QString placeSecurity(const NamedSymbol &symbol);
 
     /// The list that exports to a folder, which is made when it is first asked for. 0 when that failed.

@@ -1,11 +1,14 @@
+#include "core/symboltables.h"
 #include "core/text.h"
 #include "fuzz/targets.h"
 #include "platform/bridgeprotocol.h"
+#include "platform/codepage.h"
 #include "quotes/historydecoder.h"
 #include "quotes/quoteparser.h"
 #include "quotes/searchparser.h"
 #include "quotes/tickerinspector.h"
 #include "runs/forextick.h"
+#include "wizard/listbuilder.h"
 #include "writers/filenames.h"
 #include "writers/kbfwriter.h"
 #include "writers/linelayouts.h"
@@ -94,6 +97,37 @@ void bridgeLines(const QByteArray &input)
     for (const PriceRule rule : {PriceRule::Bid, PriceRule::Ask, PriceRule::Mean}) {
         if (const auto tick = forexTick(received, rule))
             require(dateFromNumber(tick->date).isValid() && isPlausibleValue(tick->close), "a tick is sound");
+    }
+}
+
+/// What a market file yields is what the same symbols yield when written out again.
+void marketFile(const QByteArray &input)
+{
+    const QList<NamedSymbol> symbols = marketSymbols(input);
+    QByteArray written;
+    for (const NamedSymbol &symbol : symbols) {
+        require(!symbol.code.trimmed().isEmpty(), "a code is not blank");
+        require(!(symbol.code + symbol.name).contains(u'\n'), "a line holds one symbol");
+        written += toWindows1252(symbol.code + u',' + symbol.name) + "\r\n";
+    }
+    require(marketSymbols(written) == symbols, "the symbols read back");
+}
+
+/// The first line is the published version, the rest the table.
+void symbolTable(const QByteArray &input)
+{
+    const qsizetype end = input.indexOf('\n');
+    const QByteArrayView published = QByteArrayView(input).first(end < 0 ? input.size() : end);
+    for (const int installed : {0, 7, std::numeric_limits<int>::max()}) {
+        if (const std::optional<int> version = newerTableVersion(published, installed)) {
+            require(*version > installed, "a newer version is newer");
+            require(!newerTableVersion(published, *version), "a table is fetched once");
+        }
+    }
+    for (const auto &[code, value] : symbolTableLines(QByteArrayView(input).sliced(published.size()))) {
+        for (const QString &field : {code, value})
+            require(!field.isEmpty() && !field.contains(u',') && !field.contains(u'\n'), "a field is whole");
+        dateFromNumber(leadingInteger(value));
     }
 }
 

@@ -14,6 +14,8 @@ void quoteAnswer(const QByteArray &input);
 void historyAnswer(const QByteArray &input);
 void webPage(const QByteArray &input);
 void bridgeLines(const QByteArray &input);
+void marketFile(const QByteArray &input);
+void symbolTable(const QByteArray &input);
 
 // What files hold
 void textFile(const QByteArray &input);
