@@ -1,3 +1,6 @@
+#include "core/exportpresets.h"
+#include "shell/databasefile.h"
+#include "standin/libraryendpoints.h"
 #include "standin/packageendpoints.h"
 #include "standin/signingkey.h"
 #include "standin/updateendpoints.h"
@@ -5,8 +8,11 @@
 #include "wizard/choices.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,7 +21,28 @@ namespace tarvello::test {
 using namespace std::chrono_literals;
 using testing::IsEmpty;
 
-/// Starts some work again and again, and each time closes its window, or the program, one request later.
+namespace {
+
+/// Watches the events of every object.
+class EventFilter : public QObject
+{
+public:
+    explicit EventFilter(std::function<void(QObject *, QEvent *)> watch) : m_watch(std::move(watch)) {}
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        m_watch(object, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_watch;
+};
+
+} // namespace
+
+/// Starts some work again and again, and each time closes its window, or the program, one request later (or
+/// one step of what `progress` counts).
 class Closing : public ProgramTest
 {
 protected:
@@ -43,8 +70,9 @@ protected:
         for (int moment = 0; moment <= requestCount; ++moment) {
             for (const bool wholeProgram : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "request " << moment << ", exit " << wholeProgram);
+                beforeStart();
                 mainWindow();
-                m_due = service.requests().size() + moment;
+                m_due = progress() + moment;
                 const QPointer<QWidget> window = &start();
                 waitUntil([&] {
                     if (tick != 0s)
@@ -60,7 +88,7 @@ protected:
         }
     }
 
-    bool isDue() const { return service.requests().size() >= m_due; }
+    bool isDue() const { return progress() >= m_due; }
 
     /// Goes through a wizard's modal pages, ticking these controls on the way, and leaves it when that is
     /// due.
@@ -82,10 +110,17 @@ protected:
 
     const standin::SigningKey key = standin::SigningKey::generate();
     const QString folder = installation.makeFolder("quotes");
+    /// What the moments count: the requests, unless a test counts something else.
+    std::function<qsizetype()> progress = [this] { return service.requests().size(); };
+    std::function<void()> beforeStart = [] {};
 
-private:
+    /// A button, or a list whose first entry is taken.
     static bool press(const QWidget &window, const QString &name)
     {
+        if (auto *list = window.findChild<QComboBox *>(name); list && list->isVisible()) {
+            list->setCurrentIndex(0);
+            return true;
+        }
         auto *button = window.findChild<QAbstractButton *>(name);
         if (!button || !button->isVisible() || !button->isEnabled())
             return false;
@@ -121,7 +156,8 @@ private:
         }
     }
 
-    qsizetype m_due = 0; ///< the count of requests at which to close
+private:
+    qsizetype m_due = 0; ///< the progress at which to close
     QHash<QString, qsizetype> m_sizes;
 };
 
@@ -209,6 +245,128 @@ TEST_F(Closing, DuringEasyConfiguration)
     standin::addPackageEndpoints(service, key, 5);
     const QString format = "Option1_" + QString::number(wizardFormat(ExportFormat::MetastockEod).option);
     closeAtEachMoment(7, [&]() -> QWidget & { return runWizard("mnuEasy", {"Check1_0", format}); });
+}
+
+/// The folder index has no requests: its moment is when it shows. Enough folders keep it at work meanwhile.
+TEST_F(Closing, DuringTheFolderIndexOfEasyConfiguration)
+{
+    standin::addPackageEndpoints(service, key, 5);
+    const QString root = paths::resolve(presetFolder(ExportPreset::Metastock, defaultBaseFolder()));
+    for (int number = 0; number < 2000; ++number)
+        files::makeFolder(root + QString::number(number));
+    const QString format = "Option1_" + QString::number(wizardFormat(ExportFormat::MetastockEod).option);
+    qsizetype shown = 0;
+    qsizetype cut = 0;
+    EventFilter filter([&](QObject *object, QEvent *event) {
+        if (object->objectName() != u"MSDatabaseload")
+            return;
+        shown += event->type() == QEvent::Show;
+        cut +=
+            event->type() == QEvent::Hide && qobject_cast<QDialog *>(object)->result() == QDialog::Rejected;
+    });
+    qApp->installEventFilter(&filter);
+    progress = [&shown] { return shown; };
+    closeAtEachMoment(1, [&]() -> QWidget & { return runWizard("mnuEasy", {"Check1_0", format}); });
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(cut, 2);
+}
+
+TEST_F(Closing, DuringTheMarketSynchroniser)
+{
+    closeAtEachMoment(1, [&]() -> QWidget & { return runWizard("mnuSync", {"Combobox1"}); });
+    EXPECT_THAT(service.requests("/update/market/"), testing::SizeIs(2));
+}
+
+/// Compact, backup and restore first wait until the other windows have closed; here a search that stalls.
+TEST_F(Closing, DuringMaintenanceThatWaitsForAnotherWindow)
+{
+    addLists();
+    const QString backups = installation.makeFolder("backups");
+    backUpDatabase(services().database, backups);
+    exitProgram();
+    service.fail("/", standin::Fault::Stall);
+    const std::tuple<QString, QString, QString, QString> windows[] = {
+        {"menuCompact", "compact", {}, "Command1"},
+        {"mnuBackup", "frmBackup", backups, "Command4"},
+        {"mnuRestore", "frmRestore", backups + "tarvellopro.tvl", "Command4"},
+    };
+    for (const auto &[action, name, location, start] : windows) {
+        for (const bool wholeProgram : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << ", exit " << wholeProgram);
+            QWidget &search = open("menuTickersearch", "browser");
+            typeInto(search, "Text1", "acme");
+            const qsizetype earlier = service.requests().size();
+            click(search, "command1");
+            waitUntil([&] { return service.requests().size() > earlier; });
+
+            const QPointer<QWidget> window = &open(action, name);
+            if (!location.isEmpty()) {
+                prompts.willChoose(location);
+                click(*window, "command1");
+            }
+            const QPointer<QWidget> searching = &search;
+            click(*window, start);
+            ASSERT_TRUE(searching && searching->isVisible()) << "the work waits for it";
+            if (!wholeProgram)
+                closeLikeAUser(window);
+            closeLikeAUser(&mainWindow());
+            exitProgram();
+            expectNoHarm();
+            EXPECT_THAT(column("SELECT Listname FROM Lists"), testing::Contains("Text"));
+        }
+    }
+}
+
+/// With a script in the place of the bridge, which takes every link at once; each link is a moment.
+TEST_F(Closing, WhileTheForexWindowConnects)
+{
+    const QString heard = folder + "heard";
+    files::create(folder + "bridge",
+                  "while read -r line; do echo \"$line\" >>" + heard.toUtf8() + "; echo ok; done\n");
+    moreDeployment += "[bridge]\nlauncher=sh " + (folder + "bridge").toUtf8() + "\n";
+    files::makeFolder(paths::resolve("c:\\forex"));
+    progress = [&heard] { return files::fileExists(heard) ? files::read(heard).count('\n') : 0; };
+    closeAtEachMoment(6, [this]() -> QWidget & {
+        child<QAction>(mainWindow(), "mnuForex").setVisible(true); // the menu hides it
+        QWidget &window = open("mnuForex", "frmForex");
+        click(window, "Command7");
+        return window;
+    });
+    EXPECT_THAT(files::read(heard), Has("link\tMT4\tBID\t"));
+}
+
+TEST_F(Closing, DuringTheFetchOfTheLibraryAtStartUp)
+{
+    standin::addLibraryEndpoints(service, key);
+    beforeStart = [this] {
+        for (const QString &copy : {installation.folder().file("vestrum.dll"),
+                                    paths::withSeparator(paths::systemFolder()) + "vestrum.dll"})
+            files::remove(copy);
+    };
+    closeAtEachMoment(2, [] -> QWidget & {
+        QWidget &dialog = waitForWindow("vestrum");
+        click(dialog, "command1");
+        return dialog;
+    });
+    EXPECT_THAT(service.requests("vestrum"), testing::Not(IsEmpty()));
+    files::deleteFolderTree(paths::systemFolder());
+}
+
+/// The export cannot be stopped, and takes some slices of time: its window closes once the file is whole.
+TEST_F(Closing, DuringASymbolExport)
+{
+    addList(services(), "Large", {}, numberedCodes(20'000));
+    const QString file = folder + "symbols.txt";
+    closeAtEachMoment(0, [&]() -> QWidget & {
+        files::remove(file);
+        QWidget &window = open("menuExport", "frmExport");
+        click(window, "Command1_1");
+        prompts.willChoose(file);
+        click(window, "Command4");
+        EXPECT_FALSE(child(window, "Command4").isEnabled()) << "it is still at work";
+        return window;
+    });
+    EXPECT_EQ(files::read(file).count('\n'), 20'000);
 }
 
 } // namespace tarvello::test

@@ -6,7 +6,6 @@
 #include "ui/statuspanels.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -72,6 +71,8 @@ ExportWindow::ExportWindow(Services &services, const QList<SymbolList> &lists)
             control->setEnabled(!m_job.isRunning());
         setCursor(m_job.isRunning() ? Qt::WaitCursor : Qt::ArrowCursor);
     };
+    // The export cannot be stopped; a request to close, or to exit, waits for its end.
+    stopOnClose(m_job);
     connect(&m_job, &Job::started, this, updateControls);
     connect(&m_job, &Job::finished, this, updateControls);
     connect(m_exportButton, &QPushButton::clicked, this, &ExportWindow::exportList);
@@ -102,14 +103,6 @@ QWidget *ExportWindow::makeColumnChoice()
     layout->addLayout(buttons);
     layout->addWidget(m_chosen);
     return choice;
-}
-
-void ExportWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_job.isRunning())
-        event->ignore();
-    else
-        ChildWindow::closeEvent(event);
 }
 
 void ExportWindow::moveColumns(QListWidget *from, QListWidget *to, Amount amount)

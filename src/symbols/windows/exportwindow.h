@@ -20,9 +20,6 @@ class ExportWindow : public ChildWindow
 public:
     ExportWindow(Services &services, const QList<SymbolList> &lists);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     enum class Amount { Selected, All };
 
