@@ -97,7 +97,7 @@ void breakConnectionsOf(const QNetworkReply &reply)
     const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
     const bool direct = proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy;
     const QString host = direct ? url.host() : proxy.hostName();
-    const quint16 port = direct ? quint16(url.port(80)) : proxy.port();
+    const quint16 port = direct ? quint16(url.port(url.scheme() == u"https" ? 443 : 80)) : proxy.port();
     if (const QHostAddress address(host); !address.isNull())
         return shutDownFloodedConnections({address}, port);
     // Qt has just looked the name up, so the answer comes from its cache.

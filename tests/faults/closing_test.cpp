@@ -343,7 +343,7 @@ TEST_F(Closing, DuringTheFetchOfTheLibraryAtStartUp)
                                     paths::withSeparator(paths::systemFolder()) + "vestrum.dll"})
             files::remove(copy);
     };
-    closeAtEachMoment(2, [] -> QWidget & {
+    closeAtEachMoment(2, []() -> QWidget & {
         QWidget &dialog = waitForWindow("vestrum");
         click(dialog, "command1");
         return dialog;
