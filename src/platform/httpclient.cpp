@@ -23,8 +23,10 @@ using Outcome = HttpAnswer::Outcome;
 QNetworkRequest networkRequest(QUrl url)
 {
     QNetworkRequest request;
-    // Names under "localhost" mean this machine (RFC 6761), but not every resolver knows.
-    if (url.host().endsWith(u".localhost")) {
+    // Names under "localhost" mean this machine (RFC 6761), but not every resolver knows. Where "localhost"
+    // itself names ::1 as well, Qt's client starts only the first of the requests made while it picks one of
+    // the two, and the rest wait for that one's answer.
+    if (url.host() == u"localhost" || url.host().endsWith(u".localhost")) {
         request.setRawHeader("Host", url.authority().toLatin1());
         url.setHost("127.0.0.1");
     }
