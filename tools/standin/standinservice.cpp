@@ -6,7 +6,10 @@
 #include "standin/updateendpoints.h"
 
 #include <QHttpServerRequest>
+#include <QTcpServer>
 #include <QTcpSocket>
+
+#include <memory>
 
 namespace tarvello::standin {
 
@@ -59,8 +62,23 @@ StandInService::StandInService(const Clock &clock) : m_market(clock)
 
 bool StandInService::start(quint16 port)
 {
-    m_port = listen(QHostAddress::LocalHost, port);
-    return m_port != 0;
+    // "localhost" names ::1 as well on most machines, and the web engine, trying that first, does not always
+    // go on to 127.0.0.1. So the service listens on both loopbacks where it can, on the same port.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        auto ipv4 = std::make_unique<QTcpServer>();
+        if (!ipv4->listen(QHostAddress::LocalHost, port))
+            return false;
+        auto ipv6 = std::make_unique<QTcpServer>();
+        const bool both = ipv6->listen(QHostAddress::LocalHostIPv6, ipv4->serverPort());
+        if (!both && port == 0 && ipv6->serverError() == QAbstractSocket::AddressInUseError)
+            continue;
+        m_port = ipv4->serverPort();
+        bind(ipv4.release());
+        if (both)
+            bind(ipv6.release());
+        return true;
+    }
+    return false;
 }
 
 void StandInService::serve(const QString &path, const QByteArray &body)
