@@ -61,18 +61,18 @@ Task<SearchAnswer> SymbolQuery::components(QString index, int position)
     co_return SearchAnswer{.entries = parseSymbolLines(file, IndexLines::Drop)};
 }
 
-Task<SearchAnswer> SymbolQuery::marketFile(QString market)
+Task<SearchAnswer> SymbolQuery::marketFile(const QString &market)
 {
     return ask({Host::Update, "/update/market/" + percentEncoded(market) + ".txt"}, IndexLines::Drop);
 }
 
-Task<SearchAnswer> SymbolQuery::searchByName(QString text, QString suffix)
+Task<SearchAnswer> SymbolQuery::searchByName(const QString &text, const QString &suffix)
 {
     return ask({Host::QuoteServer, "/k2010a/namesearch.asp?s=" + percentEncoded(text) + "&m=" + suffix},
                IndexLines::Keep);
 }
 
-Task<SearchAnswer> SymbolQuery::searchByCode(QString code)
+Task<SearchAnswer> SymbolQuery::searchByCode(const QString &code)
 {
     return ask({Host::QuoteServer, "/k2010a/symbolsearch.asp?s=" + percentEncoded(code)}, IndexLines::Keep);
 }

@@ -20,11 +20,11 @@ public:
     /// From the maker's file for the index, or else from the public list's page that holds `position`.
     Task<SearchAnswer> components(QString index, int position);
 
-    Task<SearchAnswer> marketFile(QString market);
+    Task<SearchAnswer> marketFile(const QString &market);
 
     /// On the maker's quote server. `suffix` names the exchange.
-    Task<SearchAnswer> searchByName(QString text, QString suffix);
-    Task<SearchAnswer> searchByCode(QString code);
+    Task<SearchAnswer> searchByName(const QString &text, const QString &suffix);
+    Task<SearchAnswer> searchByCode(const QString &code);
 
     /// Makes up to six attempts.
     Task<HttpAnswer> fetchUrl(Address address);

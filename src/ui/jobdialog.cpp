@@ -31,7 +31,7 @@ void JobDialog::done(int result)
 void JobDialog::startWork()
 {
     if (isVisible())
-        m_job.start([this](std::stop_token stop) { return work(stop); });
+        m_job.start([this](std::stop_token stop) { return work(std::move(stop)); });
 }
 
 void JobDialog::showEvent(QShowEvent *event)

@@ -57,7 +57,7 @@ public:
     MadeUpMarket &market() { return m_market; }
 
     /// Sets or replaces an endpoint. A path that ends in "*" takes all that begin like it.
-    void route(const QString &path, Handler handler) { m_routes.insert(path, std::move(handler)); }
+    void route(const QString &path, const Handler &handler) { m_routes.insert(path, handler); }
     void serve(const QString &path, const QByteArray &body);
 
     /// Spoils the next `times` requests whose Request::text() contains `match`.

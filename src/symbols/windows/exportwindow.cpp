@@ -120,7 +120,7 @@ void ExportWindow::moveColumns(QListWidget *from, QListWidget *to, Amount amount
 
 QString ExportWindow::chooseFile()
 {
-    const QString chosen = m_services.prompts.chooseFileToSave({.filter = "*.txt"});
+    QString chosen = m_services.prompts.chooseFileToSave({.filter = "*.txt"});
     if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
         return chosen;
 
