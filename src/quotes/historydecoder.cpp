@@ -25,8 +25,9 @@ public:
             if (m_count < FieldCount)
                 m_texts[m_count] = trimmed(start, end);
             ++m_count;
-            if ((start = end) == line.end())
+            if (end == line.end())
                 break;
+            start = end;
         }
     }
 
