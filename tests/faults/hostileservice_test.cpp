@@ -12,7 +12,6 @@ namespace tarvello::test {
 
 using namespace std::chrono_literals;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using Ending = HostileService::Ending;
 
 namespace {
