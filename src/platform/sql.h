@@ -42,6 +42,7 @@ public:
     class Iterator
     {
     public:
+        // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn): blind to a null query being the end
         const Row &operator*() const { return m_query->m_row; }
         Iterator &operator++();
         bool operator==(std::default_sentinel_t) const { return !m_query; }

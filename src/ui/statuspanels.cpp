@@ -88,6 +88,7 @@ void StatusPanels::setText(int panel, const QString &text)
 bool StatusPanels::event(QEvent *event)
 {
     // Every new text asks for a layout, at which QStatusBar would paint all panels again.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): passing QStatusBar over is the point
     return event->type() == QEvent::LayoutRequest ? QWidget::event(event) : QStatusBar::event(event);
 }
 

@@ -56,6 +56,7 @@ GuidePage::Texts GuidePage::textsOf(Guide guide, Step step)
                  "3) Choose the interval.\n"
                  "4) Start Downloading.\n"
                  "5) Start exporting to Metastock",
+                 // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one paragraph, too long for a line
                  "If the market is open you will see the quotes change in the list, real-time for currencies "
                  "and indices, 10/20 minutes delayed for the rest of the symbols.",
                  "Important: If you use Metastock Professional, start Metastock in off-line mode!",
