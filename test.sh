@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./test.sh [release|sanitize] [ctest options]   checks the formatting, builds everything and runs every test
+# ./test.sh [release|sanitize] [ctest options]   checks the formatting, builds everything, lints src/ and runs every test
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,4 +13,5 @@ tools/install-deps.sh --tests
 tools/format.sh --check
 cmake --preset "$preset" --log-level=WARNING -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset "$preset"
+tools/tidy.sh "$preset"
 ctest --preset "$preset" --parallel "$(nproc)" "$@"

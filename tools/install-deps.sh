@@ -12,7 +12,7 @@ packages=(
     libsecret-1-0 odbc-mariadb qtkeychain-qt6-dev unixodbc-dev
 )
 test_packages=(
-    clang-format-19 git libbenchmark-dev libclang-rt-19-dev libgmock-dev libgtest-dev
+    clang-format-19 clang-tidy-19 git libbenchmark-dev libclang-rt-19-dev libgmock-dev libgtest-dev
     minisign
     locales
     dbus-bin dbus-daemon gnome-keyring libfreexl-dev mariadb-client-core mariadb-server-core
