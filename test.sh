@@ -13,5 +13,8 @@ tools/install-deps.sh --tests
 tools/format.sh --check
 cmake --preset "$preset" --log-level=WARNING -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset "$preset"
-tools/tidy.sh "$preset"
+# The lint does not depend on the build's flags, so the sanitizers' run leaves it out.
+if [[ $preset == release ]]; then
+    tools/tidy.sh
+fi
 ctest --preset "$preset" --parallel "$(nproc)" "$@"
