@@ -122,7 +122,7 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
     loadKeyedSettings(store, settings);
 }
 
-void storeRequestSettings(Database &database, const Settings &settings)
+void storePreferences(Database &database, const Settings &settings)
 {
     sql::Transaction transaction(database.connection());
     database.connection().execute(
@@ -131,6 +131,11 @@ void storeRequestSettings(Database &database, const Settings &settings)
     SettingsStore store(database);
     store.writeNumber("split", settings.adjustSplits);
     store.writeNumber("dcurrent", settings.noCurrentQuotes);
+    store.writeSetting("LandCode", settings.quoteRegion);
+    store.writeFlag("Isdelay", settings.useDelay);
+    store.writeFlag("reject", settings.rejectZeroVolume);
+    store.writeNumber("Intervaldownload", int(settings.requestInterval.count()));
+    store.writeFlag("MetaNotChange", settings.keepMetastockNames);
     transaction.commit();
 }
 

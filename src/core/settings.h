@@ -45,7 +45,8 @@ struct Settings
 /// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws.
 void initDatabase(Database &database, Prompts &prompts, Settings &settings);
 
-/// Stores the time-out, the attempts, and the switches for the log, splits and current quotes. Throws Error.
-void storeRequestSettings(Database &database, const Settings &settings);
+/// Stores, in one transaction, the requests' and the quotes' settings and the switch for MetaStock names: all
+/// that the preferences change. Throws Error.
+void storePreferences(Database &database, const Settings &settings);
 
 } // namespace tarvello

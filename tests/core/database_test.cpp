@@ -91,6 +91,33 @@ TEST_F(DatabaseTest, TheStartUpLoadClampsRepairsAndChecksFolders)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre("unable to open database"));
 }
 
+TEST_F(DatabaseTest, StoredPreferencesAreWhatTheNextStartUpLoads)
+{
+    const auto preferences = [](const Settings &s) {
+        return std::tuple(s.requestTimeout, s.requestAttempts, s.logEnabled, s.adjustSplits,
+                          s.noCurrentQuotes, s.quoteRegion, s.useDelay, s.rejectZeroVolume, s.requestInterval,
+                          s.keepMetastockNames);
+    };
+    const Settings defaults;
+    Settings changed;
+    changed.requestTimeout = 90s;
+    changed.requestAttempts = 4;
+    changed.logEnabled = !defaults.logEnabled;
+    changed.adjustSplits = !defaults.adjustSplits;
+    changed.noCurrentQuotes = !defaults.noCurrentQuotes;
+    changed.quoteRegion = "EU";
+    changed.useDelay = !defaults.useDelay;
+    changed.rejectZeroVolume = !defaults.rejectZeroVolume;
+    changed.requestInterval = 500ms;
+    changed.keepMetastockNames = !defaults.keepMetastockNames;
+
+    storePreferences(services().database, changed);
+    Settings loaded;
+    initDatabase(services().database, prompts, loaded);
+    EXPECT_EQ(preferences(loaded), preferences(changed));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre());
+}
+
 TEST_F(DatabaseTest, TheLogIsOffByDefaultAndInLowerCase)
 {
     Log &log = services().log;

@@ -183,17 +183,8 @@ void PreferencesWindow::aboutToClose()
     if (m_region->currentIndex() >= 0)
         m_settings.quoteRegion = m_region->currentData().toString();
 
-    runProcedure(m_services.prompts, "Form_Unload of Form frmOptions", [this] {
-        sql::Transaction transaction(m_services.database.connection());
-        storeRequestSettings(m_services.database, m_settings);
-        SettingsStore &store = m_services.settingsStore;
-        store.writeSetting("LandCode", m_settings.quoteRegion);
-        store.writeFlag("Isdelay", m_settings.useDelay);
-        store.writeFlag("reject", m_settings.rejectZeroVolume);
-        store.writeNumber("Intervaldownload", int(m_settings.requestInterval.count()));
-        store.writeFlag("MetaNotChange", m_settings.keepMetastockNames);
-        transaction.commit();
-    });
+    runProcedure(m_services.prompts, "Form_Unload of Form frmOptions",
+                 [this] { storePreferences(m_services.database, m_settings); });
 }
 
 } // namespace tarvello
