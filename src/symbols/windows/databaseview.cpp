@@ -43,7 +43,7 @@ DatabaseView::DatabaseView(Services &services, SymbolNavigator &navigator, Purpo
     attempt(services.prompts, [this] { loadMarkets(); });
     updateButtons();
 
-    onChoice(m_markets, [this] { fillListView(); });
+    onChoice(m_markets, [this] { showChosenMarket(); });
     connect(m_grid, &SymbolGrid::rowChosen, this, &DatabaseView::updateButtons);
     connect(m_addSelectedButton, &QPushButton::clicked, this,
             [this] { addRowsToList(m_grid->selectedRows()); });
@@ -89,7 +89,7 @@ void DatabaseView::loadMarkets()
     m_markets->setCurrentIndex(-1);
 }
 
-void DatabaseView::fillListView()
+void DatabaseView::showChosenMarket()
 {
     if (m_markets->currentIndex() < 0)
         return;
@@ -129,7 +129,7 @@ void DatabaseView::removeSelected()
     const WaitCursor waiting;
     attempt(m_services.prompts,
             [this] { removeFromDatabase(m_services, m_grid->codesOf(m_grid->selectedRows())); });
-    fillListView();
+    showChosenMarket();
 }
 
 void DatabaseView::pickSelected()

@@ -32,7 +32,7 @@ signals:
 private:
     void layOut(Purpose purpose, QPushButton *cancel, QPushButton *finish);
     void loadMarkets();
-    void fillListView();
+    void showChosenMarket();
     void updateButtons();
     void addRowsToList(const QList<int> &rows);
     void removeSelected();

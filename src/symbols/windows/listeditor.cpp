@@ -51,7 +51,7 @@ ListEditor::ListEditor(Services &services, SymbolNavigator &navigator, Workspace
         return;
     m_name->setText(m_list.name);
     m_options->showTarget(m_list.target);
-    m_symbols->fillListview();
+    m_symbols->showStoredMembers();
 }
 
 void ListEditor::chooseFormat(ExportFormat format)

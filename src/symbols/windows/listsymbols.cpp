@@ -62,7 +62,7 @@ ListSymbols::ListSymbols(Services &services, SymbolNavigator &navigator, int lis
     connect(removeAll, &QPushButton::clicked, this, &ListSymbols::deleteAllSymbols);
 }
 
-void ListSymbols::fillListview()
+void ListSymbols::showStoredMembers()
 {
     const std::optional<QList<ListMember>> members = storedMembers();
     m_lacksMembers = !members;

@@ -20,7 +20,7 @@ public:
     ListSymbols(Services &services, SymbolNavigator &navigator, int listId);
 
     /// Replaces the rows by the stored members.
-    void fillListview();
+    void showStoredMembers();
 
     /// Adds the members that a failed fill left out, since a save would drop them. False when that fails too.
     bool completeRows();
