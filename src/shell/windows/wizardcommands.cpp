@@ -1,5 +1,6 @@
 #include "shell/windows/wizardcommands.h"
 
+#include "metastock/windows/folderindexdialog.h"
 #include "shell/windows/historycommands.h"
 #include "shell/windows/livecommands.h"
 #include "shell/windows/mainwindow.h"
@@ -28,8 +29,11 @@ WizardCommands::WizardCommands(Services &services, MetaStockServices &metaStock,
 
 void WizardCommands::runEasyConfiguration()
 {
+    const auto indexFolders = [this](const QString &root, QWidget *parent) {
+        return FolderIndexDialog(m_services, m_metaStock.vestrum, root, parent).exec() == QDialog::Accepted;
+    };
     const std::optional<RemainingDays> remaining =
-        showWizardPages(m_services, m_metaStock, m_writers, &m_windows.main);
+        showWizardPages(m_services, m_metaStock, m_writers, indexFolders, &m_windows.main);
     m_windows.symbols.refreshStartPage();
     if (remaining)
         downloadRemainingDays(*remaining);

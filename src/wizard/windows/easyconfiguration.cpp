@@ -34,7 +34,8 @@ bool askForChoices(Prompts &prompts, WizardState &state, QWidget *parent)
 } // namespace
 
 std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServices &metaStock,
-                                             const WriterCatalog &writers, QWidget *parent)
+                                             const WriterCatalog &writers, FolderIndexing indexFolders,
+                                             QWidget *parent)
 {
     const auto goesOn = [](WizardPage &&page) { return page.run() == WizardPage::Next; };
     const QScopedValueRollback running(metaStock.wizardRunning, true);
@@ -47,7 +48,7 @@ std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServic
         || !goesOn(ConfiguringPage(services, metaStock.vestrum, state, parent))
         || !goesOn(SummaryPage(services.prompts, state, parent))
         || !goesOn(DownloadNoticePage(services.prompts, parent))
-        || !goesOn(PackagesPage(services, metaStock, writers, state, parent)))
+        || !goesOn(PackagesPage(services, metaStock, writers, std::move(indexFolders), state, parent)))
         return std::nullopt;
 
     RemainingDays remaining{.firstDay = state.firstDayToDownload()};

@@ -15,9 +15,14 @@ struct RemainingDays
     QDate firstDay;
 };
 
+/// Rebuilds the index of the MetaStock folders below `root`, in a dialog over `parent`. False when the user
+/// cancels that.
+using FolderIndexing = std::function<bool(const QString &root, QWidget *parent)>;
+
 /// Shows the pages of Easy Configuration, one after the other. No value unless the user came to the very end.
 /// The settings that it has stored take effect when they are next loaded.
 std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServices &metaStock,
-                                             const WriterCatalog &writers, QWidget *parent);
+                                             const WriterCatalog &writers, FolderIndexing indexFolders,
+                                             QWidget *parent);
 
 } // namespace tarvello

@@ -1,7 +1,6 @@
 #include "wizard/windows/packagespage.h"
 
 #include "metastock/securitywriter.h"
-#include "metastock/windows/folderindexdialog.h"
 #include "ui/controls.h"
 #include "ui/dates.h"
 
@@ -25,7 +24,7 @@ QString megabytes(qint64 bytes)
 } // namespace
 
 PackagesPage::PackagesPage(Services &services, const MetaStockServices &metaStock, WriterCatalog writers,
-                           WizardState &state, QWidget *parent)
+                           FolderIndexing indexFolders, WizardState &state, QWidget *parent)
     : WizardPage({.objectName = "Form9",
                   .title = "Downloading.........",
                   .buttons = {Cancel},
@@ -33,8 +32,8 @@ PackagesPage::PackagesPage(Services &services, const MetaStockServices &metaStoc
                   .procedure = "Form_Load"},
                  services.prompts, parent)
     , m_services(services)
-    , m_vestrum(metaStock.vestrum)
     , m_writers(std::move(writers))
+    , m_indexFolders(std::move(indexFolders))
     , m_state(state)
     , m_task(addText("Current task:", "Label2"))
     , m_phase(addText({}, "Label3"))
@@ -60,9 +59,8 @@ Task<> PackagesPage::work(std::stop_token)
     using Outcome = HistoryPackages::Outcome;
     HistoryPackages packages(m_services, m_writers, m_state, m_cancel.get_token());
     follow(packages);
-    const Outcome outcome = co_await packages.load([this](const QString &root) {
-        return FolderIndexDialog(m_services, m_vestrum, root, this).exec() == QDialog::Accepted;
-    });
+    const Outcome outcome =
+        co_await packages.load([this](const QString &root) { return m_indexFolders(root, this); });
 
     if (outcome == Outcome::GivenUp)
         done(Cancel);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "metastock/vestrum.h"
 #include "wizard/historypackages.h"
+#include "wizard/windows/easyconfiguration.h"
 #include "wizard/windows/wizardpage.h"
 
 class QProgressBar;
@@ -16,7 +16,7 @@ class PackagesPage : public WizardPage
 
 public:
     PackagesPage(Services &services, const MetaStockServices &metaStock, WriterCatalog writers,
-                 WizardState &state, QWidget *parent);
+                 FolderIndexing indexFolders, WizardState &state, QWidget *parent);
 
 private:
     Task<> work(std::stop_token stop) override;
@@ -30,8 +30,8 @@ private:
     bool isCancelled() const { return m_cancel.stop_requested(); }
 
     Services &m_services;
-    const Vestrum &m_vestrum;
     WriterCatalog m_writers;
+    FolderIndexing m_indexFolders;
     WizardState &m_state;
     std::stop_source m_cancel; ///< stops the work, but leaves the page open
 
