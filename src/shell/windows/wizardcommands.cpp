@@ -19,8 +19,12 @@ WizardCommands::WizardCommands(Services &services, MetaStockServices &metaStock,
     , m_windows(windows)
 {
     windows.main.bind(Command::EasyConfiguration, [this] { runEasyConfiguration(); });
-    windows.main.bind(Command::Synchronize,
-                      [this] { runMarketSynchroniser(m_services, m_windows.symbols, &m_windows.main); });
+    windows.main.bind(Command::Synchronize, [this] {
+        const auto listMarket = [this](QString market, std::stop_token stop) {
+            return m_windows.symbols.listMarket(std::move(market), std::move(stop));
+        };
+        runMarketSynchroniser(m_services, listMarket, &m_windows.main);
+    });
     connect(&windows.symbols, &SymbolWindows::easyConfigurationRequested, this,
             &WizardCommands::runEasyConfiguration);
     connect(&windows.symbols, &SymbolWindows::guideRequested, this, &WizardCommands::startGuide);

@@ -2,13 +2,12 @@
 
 #include "core/services.h"
 #include "symbols/windows/symbolnavigator.h"
+#include "ui/guide.h"
 #include "ui/workspace.h"
 
 namespace tarvello {
 
 class SymbolSearchWindow;
-
-enum class Guide { Intraday, EndOfDay };
 
 /// Opens the start page and the windows of lists and symbols, and keeps them in step with each other.
 class SymbolWindows : public QObject, public SymbolNavigator

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbols/windows/symbolwindows.h"
+#include "ui/guide.h"
 #include "wizard/windows/wizardpage.h"
 
 namespace tarvello {

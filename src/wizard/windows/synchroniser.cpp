@@ -12,10 +12,10 @@
 
 namespace tarvello {
 
-void runMarketSynchroniser(Services &services, SymbolWindows &symbolWindows, QWidget *parent)
+void runMarketSynchroniser(Services &services, const ListMarket &listMarket, QWidget *parent)
 {
     while (SyncIntroPage(services.prompts, parent).run() == WizardPage::Next) {
-        if (SyncMarketPage(services, symbolWindows, parent).run() != WizardPage::Back)
+        if (SyncMarketPage(services, listMarket, parent).run() != WizardPage::Back)
             return;
     }
 }
@@ -32,14 +32,14 @@ SyncIntroPage::SyncIntroPage(Prompts &prompts, QWidget *parent)
     setFooter("Click Next to start the Symbol Synchronizer.");
 }
 
-SyncMarketPage::SyncMarketPage(Services &services, SymbolWindows &symbolWindows, QWidget *parent)
+SyncMarketPage::SyncMarketPage(Services &services, ListMarket listMarket, QWidget *parent)
     : WizardPage({.objectName = "Form200",
                   .title = "Choose Market",
                   .buttons = {Back, Next, Cancel},
                   .caption = "Market Synchroniser",
                   .procedure = "downloadAZurl"},
                  services.prompts, parent)
-    , m_symbolWindows(symbolWindows)
+    , m_listMarket(std::move(listMarket))
     , m_markets(named<QComboBox>("Combobox1"))
 {
     waitForStart();
@@ -72,7 +72,7 @@ Task<> SyncMarketPage::work(std::stop_token stop)
     for (QWidget *control : QWidgetList{m_markets, button(Back), button(Next)})
         control->setEnabled(false);
     const auto showDone = qScopeGuard([this] { button(Cancel)->setText("Done"); });
-    co_await m_symbolWindows.listMarket(m_markets->currentData().toString(), stop);
+    co_await m_listMarket(m_markets->currentData().toString(), stop);
 }
 
 } // namespace tarvello

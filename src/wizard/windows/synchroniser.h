@@ -1,14 +1,17 @@
 #pragma once
 
-#include "symbols/windows/symbolwindows.h"
+#include "core/services.h"
 #include "wizard/windows/wizardpage.h"
 
 class QComboBox;
 
 namespace tarvello {
 
+/// Lists the symbols of a market in the search window, and ends when that has.
+using ListMarket = std::function<Task<>(QString market, std::stop_token stop)>;
+
 /// Lets the user pick a market, whose symbols the search window then compares with the local database.
-void runMarketSynchroniser(Services &services, SymbolWindows &symbolWindows, QWidget *parent);
+void runMarketSynchroniser(Services &services, const ListMarket &listMarket, QWidget *parent);
 
 class SyncIntroPage : public WizardPage
 {
@@ -23,13 +26,13 @@ class SyncMarketPage : public WizardPage
     Q_OBJECT
 
 public:
-    SyncMarketPage(Services &services, SymbolWindows &symbolWindows, QWidget *parent);
+    SyncMarketPage(Services &services, ListMarket listMarket, QWidget *parent);
 
 private:
     void press(Exit pressed) override;
     Task<> work(std::stop_token stop) override;
 
-    SymbolWindows &m_symbolWindows;
+    ListMarket m_listMarket;
     QComboBox *m_markets;
 };
 
