@@ -24,6 +24,8 @@ bool hasOwnServerSuffix(QStringView symbol);
 /// futures, and every code that ends in an upper-case "X".
 bool isOwnServerSymbol(QStringView symbol);
 
+/// The Vision 2000 database that a symbol's records name: TVUS, TVIDX or TVX, else "TV" and the exchange
+/// suffix.
 QString visionDatabaseCode(QStringView symbol);
 
 /// The market of one of the few exchange suffixes for which the service names none; empty for any other.
