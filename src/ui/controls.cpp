@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTimer>
 
 namespace tarvello {
 
@@ -85,10 +86,21 @@ QProgressBar *makeProgressBar(const QString &objectName)
 
 std::function<void(int, int)> progressSetter(QProgressBar *bar)
 {
-    return [bar](int done, int total) {
+    // setValue() paints at once, and a run moves the bar after every batch: painting it at most every 40 ms
+    // is enough.
+    return [bar, paintPending = std::make_shared<bool>(false)](int done, int total) {
+        const bool updatesWereDisabled = bar->testAttribute(Qt::WA_UpdatesDisabled);
+        bar->setAttribute(Qt::WA_UpdatesDisabled, true);
         // A maximum of 0 would turn the bar into a busy indicator.
         bar->setMaximum(std::max(total, 1));
         bar->setValue(done);
+        bar->setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
+        if (!std::exchange(*paintPending, true)) {
+            QTimer::singleShot(40, bar, [bar, paintPending] {
+                *paintPending = false;
+                bar->update();
+            });
+        }
     };
 }
 

@@ -58,6 +58,27 @@ private:
     QBasicTimer m_paintTimer;
 };
 
+/// Holds a panel at a fixed height and without a layout. A new text would otherwise lay out every widget up
+/// to the window, which in the workspace elides its title again each time.
+class PanelHolder : public QWidget
+{
+public:
+    explicit PanelHolder(Panel *panel) : m_panel(panel)
+    {
+        panel->setParent(this);
+        setFixedHeight(panel->sizeHint().height());
+    }
+
+    QSize sizeHint() const override { return m_panel->sizeHint(); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_panel->setGeometry(rect()); }
+
+private:
+    Panel *m_panel;
+};
+
 } // namespace
 
 StatusPanels::StatusPanels(const QString &objectName, int count)
@@ -72,9 +93,7 @@ StatusPanels::StatusPanels(const QString &objectName, int count)
         panel->setObjectName(QString("%1_%2").arg(objectName).arg(number));
         panel->setTextFormat(Qt::PlainText);
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        // Fixed, so that a new text does not lay the whole window out again.
-        panel->setFixedHeight(panel->sizeHint().height());
-        layout->addWidget(panel, 1);
+        layout->addWidget(new PanelHolder(panel), 1);
         m_panels += panel;
     }
     addWidget(row, 1);
@@ -104,7 +123,8 @@ std::function<void(const QString &)> StatusPanels::setter(int panel)
 
 void StatusPanels::setStretch(int panel, int stretch)
 {
-    static_cast<QHBoxLayout *>(m_panels.at(panel)->parentWidget()->layout())->setStretch(panel, stretch);
+    static_cast<QHBoxLayout *>(m_panels.at(panel)->parentWidget()->parentWidget()->layout())
+        ->setStretch(panel, stretch);
 }
 
 } // namespace tarvello
