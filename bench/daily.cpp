@@ -1,4 +1,4 @@
-// The daily download: one day appended to existing ASCII files, pacing off.
+// The daily download: one day appended to existing ASCII files, with pacing off and on.
 
 #include "core/text.h"
 #include "harness.h"
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 namespace tarvello::bench {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -43,6 +45,40 @@ public:
         return measure([this] { fetchAndAppendPlainly(); }, [this] { cutBack(); });
     }
 
+    struct PacedRun
+    {
+        Measurement run;
+        double pausesSeconds = 0;
+        double answersSeconds = 0;
+
+        double overhead() const { return run.seconds / (pausesSeconds + answersSeconds); }
+    };
+
+    /// With pacing on at its shortest interval: the run that spent the least time besides its pauses and the
+    /// service's answers to its requests.
+    PacedRun measurePaced()
+    {
+        Settings &settings = m_bench.services().settings;
+        settings.useDelay = true;
+        settings.requestInterval = 125ms;
+        const double answers = measure([this] { fetchPlainly(); }).seconds;
+
+        std::optional<PacedRun> best;
+        for (int round = 0; round < 3; ++round) {
+            cutBack();
+            m_bench.clock().startCount();
+            const Measurement run =
+                measure([this] { m_bench.download("menudownloadnow", "Autodownload"); }, {}, 1);
+            const PacedRun paced{run, std::chrono::duration<double>(m_bench.clock().paused()).count(),
+                                 answers};
+            if (paced.pausesSeconds == 0)
+                throw std::runtime_error("The download did not pause");
+            if (!best || paced.overhead() < best->overhead())
+                best = paced;
+        }
+        return *best;
+    }
+
 private:
     QString pathOf(const QString &code) const { return m_folder + code + ".ASC"; }
 
@@ -52,12 +88,24 @@ private:
             QFile::resize(pathOf(code), m_stored.size());
     }
 
+    QStringList batch(qsizetype first) const { return m_codes.mid(first, QuoteLoader::batchSize); }
+
+    QByteArray fetchBatchPlainly(const QStringList &batch)
+    {
+        return m_bench.fetchPlainly("/d/quotes.csv?s=" + batch.join(u'+').toLatin1());
+    }
+
+    void fetchPlainly()
+    {
+        for (qsizetype first = 0; first < m_codes.size(); first += QuoteLoader::batchSize)
+            fetchBatchPlainly(batch(first));
+    }
+
     void fetchAndAppendPlainly()
     {
         for (qsizetype first = 0; first < m_codes.size(); first += QuoteLoader::batchSize) {
-            const QStringList batch = m_codes.mid(first, QuoteLoader::batchSize);
-            const QByteArray answer = m_bench.fetchPlainly("/d/quotes.csv?s=" + batch.join(u'+').toLatin1());
-            const auto lines = splitFields(answer, '\n');
+            const QStringList batch = this->batch(first);
+            const auto lines = splitFields(fetchBatchPlainly(batch), '\n');
             for (qsizetype index = 0; index < batch.size(); ++index) {
                 const int file =
                     ::open(QFile::encodeName(pathOf(batch[index])).constData(), O_WRONLY | O_APPEND);
@@ -86,7 +134,20 @@ void dailyDownload(benchmark::State &state)
     }
 }
 
+/// A paced run waits out its pauses and the service's answers, and should spend little time besides.
+void pacedDailyDownload(benchmark::State &state)
+{
+    for ([[maybe_unused]] auto once : state) {
+        const auto paced = DailyJob(2'400, 1).measurePaced();
+        report(state, paced.run);
+        state.counters["pauses_ms"] = paced.pausesSeconds * 1000;
+        state.counters["answers_ms"] = paced.answersSeconds * 1000;
+        limit(state, "vs_pauses_and_answers", paced.overhead(), 1.05);
+    }
+}
+
 TARVELLO_BENCHMARK(dailyDownload);
+TARVELLO_BENCHMARK(pacedDailyDownload);
 
 } // namespace
 

@@ -98,6 +98,15 @@ void report(benchmark::State &state, const Measurement &job, const Measurement &
     limit(state, "peak_MiB", job.peakMiB, 150);
 }
 
+void PauseCountingClock::callAfter(Duration delay, QObject *context, std::function<void()> action)
+{
+    SystemClock::callAfter(delay, context, [this, delay, count = m_count, action = std::move(action)] {
+        if (count == m_count)
+            m_paused += delay;
+        action();
+    });
+}
+
 Workbench::Workbench(const std::function<void(standin::StandInService &)> &prepareService)
 {
     std::promise<quint16> listening;

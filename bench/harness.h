@@ -33,6 +33,26 @@ void report(benchmark::State &state, const Measurement &job);
 /// Also the floor and the ratio, and holds the memory to 150 MiB.
 void report(benchmark::State &state, const Measurement &job, const Measurement &floor, double ratioLimit);
 
+/// The real clock, which adds up the delays of the calls that it has made: the pauses that were waited out.
+/// A timeout that never ran out does not count, nor does a call asked for before the count started.
+class PauseCountingClock : public SystemClock
+{
+public:
+    void callAfter(Duration delay, QObject *context, std::function<void()> action) override;
+
+    Duration paused() const { return m_paused; }
+
+    void startCount()
+    {
+        ++m_count;
+        m_paused = {};
+    }
+
+private:
+    int m_count = 0;
+    Duration m_paused{0};
+};
+
 /// The program in a temporary folder, on the real clock, with the stand-in service on a thread of its own.
 class Workbench
 {
@@ -42,6 +62,7 @@ public:
     ~Workbench();
 
     Services &services() { return m_program->services(); }
+    PauseCountingClock &clock() { return m_clock; }
     MainWindow &mainWindow() { return m_program->mainWindow(); }
     QString makeFolder(const QString &name) const { return m_installation.makeFolder(name); }
     test::ScriptedPrompts &prompts() { return m_prompts; }
@@ -54,7 +75,7 @@ public:
     QByteArray fetchPlainly(const QByteArray &path);
 
 private:
-    SystemClock m_clock;
+    PauseCountingClock m_clock;
     test::ScriptedPrompts m_prompts;
     test::Installation m_installation;
     std::unique_ptr<QThread> m_serviceThread;
