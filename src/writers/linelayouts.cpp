@@ -32,20 +32,33 @@ private:
     std::array<char, 8> m_digits;
 };
 
-QByteArray join(QByteArrayView separator, std::initializer_list<QByteArrayView> fields)
+qsizetype joinedSize(QByteArrayView separator, std::initializer_list<QByteArrayView> fields)
 {
-    // Sized first and then filled, which for the thousands of lines of a history is much quicker than
-    // appending.
     qsizetype size = -separator.size();
     for (const QByteArrayView field : fields)
         size += separator.size() + field.size();
-    QByteArray line(size, Qt::Uninitialized);
-    char *end = line.data();
+    return size;
+}
+
+void appendJoined(QByteArray &text, QByteArrayView separator, std::initializer_list<QByteArrayView> fields)
+{
+    // Sized first and then filled, which for the thousands of lines of a history is much quicker than
+    // appending.
+    const qsizetype start = text.size();
+    text.resize(start + joinedSize(separator, fields));
+    char *end = text.data() + start;
     for (const QByteArrayView &field : fields) {
         if (&field != fields.begin())
             end = std::ranges::copy(separator, end).out;
         end = std::ranges::copy(field, end).out;
     }
+}
+
+QByteArray join(QByteArrayView separator, std::initializer_list<QByteArrayView> fields)
+{
+    QByteArray line;
+    line.reserve(joinedSize(separator, fields));
+    appendJoined(line, separator, fields);
     return line;
 }
 
@@ -88,15 +101,25 @@ LineLabels::LineLabels(const QString &symbolText, const QString &nameText, const
 
 QByteArray textLine(TextLayout layout, QByteArrayView stem, const HistoryDay &day)
 {
+    QByteArray line;
+    appendTextLine(line, layout, stem, day);
+    return line;
+}
+
+void appendTextLine(QByteArray &lines, TextLayout layout, QByteArrayView stem, const HistoryDay &day)
+{
     const DateDigits date(day.date);
     switch (layout) {
     case TextLayout::StockguruPrn:
-        return join(",", {stem, "D", date.yymmdd(), day.open, day.high, day.low, day.close, day.volume, "1"});
+        return appendJoined(
+            lines, ",", {stem, "D", date.yymmdd(), day.open, day.high, day.low, day.close, day.volume, "1"});
     case TextLayout::Ascii:
-        return join(",", {date.yyyymmdd(), day.open, day.high, day.low, day.close, day.volume});
+        return appendJoined(lines, ",",
+                            {date.yyyymmdd(), day.open, day.high, day.low, day.close, day.volume});
     case TextLayout::AdvancedGet:
-        return join(",", {join("/", {date.mm(), date.dd(), date.yy()}), day.open, day.high, day.low,
-                          day.close, day.volume, "0"});
+        return appendJoined(lines, ",",
+                            {join("/", {date.mm(), date.dd(), date.yy()}), day.open, day.high, day.low,
+                             day.close, day.volume, "0"});
     }
     Q_UNREACHABLE();
 }

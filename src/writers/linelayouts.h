@@ -23,6 +23,9 @@ enum class TextLayout { StockguruPrn, Ascii, AdvancedGet };
 /// `stem` is the name of the file, which the Stockguru layout repeats on every line.
 QByteArray textLine(TextLayout layout, QByteArrayView stem, const HistoryDay &day);
 
+/// The same line, put at the end of `lines`.
+void appendTextLine(QByteArray &lines, TextLayout layout, QByteArrayView stem, const HistoryDay &day);
+
 /// The date of a stored line as YYYYMMDD; 0 when it has none.
 int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear);
 

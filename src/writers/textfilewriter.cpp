@@ -46,15 +46,30 @@ Task<> TextFileWriter::writeHistory(History history)
     logHistory(log(), history);
     const SymbolFile file = fileToWrite({history.symbol, history.name});
     const QByteArray stem = toWindows1252(file.stem);
-    std::vector<DatedLine> days;
-    days.reserve(history.days.size());
+    // The lines share one buffer, which the days refer to once it is full: a history has thousands of lines,
+    // and an allocation for each cost more than the rest of the writing.
+    QByteArray lines;
+    lines.reserve(history.days.size() * (stem.size() + 48));
+    std::vector<std::pair<int, qsizetype>> lineEnds;
+    lineEnds.reserve(history.days.size());
     for (const HistoryDay &day : std::as_const(history.days)) {
-        DatedLine line{dateNumber(day.date), textLine(m_merge.layout, stem, day)};
+        const qsizetype start = lines.size();
+        appendTextLine(lines, m_merge.layout, stem, day);
+        const int date = dateNumber(day.date);
+        const QByteArrayView line = QByteArrayView(lines).sliced(start);
         // With two digits for the year, a day of a century ago would read back as one of these years'.
-        const bool readsBack = m_merge.layout == TextLayout::Ascii || m_merge.dateOf(line.text) == line.date;
-        log().writeLog(readsBack ? "" : "Too old for this format: ", line.text);
+        const bool readsBack = m_merge.layout == TextLayout::Ascii || m_merge.dateOf(line) == date;
+        log().writeLog(readsBack ? "" : "Too old for this format: ", line);
         if (readsBack)
-            days.push_back(std::move(line));
+            lineEnds.emplace_back(date, lines.size());
+        else
+            lines.truncate(start);
+    }
+    std::vector<DatedLine> days;
+    days.reserve(lineEnds.size());
+    for (qsizetype start = 0; const auto [date, end] : lineEnds) {
+        days.push_back({date, QByteArray::fromRawData(lines.constData() + start, end - start)});
+        start = end;
     }
 
     rewrite(file, [&](const QByteArray &content) {
