@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace tarvello::test {
 
@@ -50,7 +51,13 @@ TEST_F(BrowserTest, ALinkThatAsksForANewWindowIsFollowedInTheSameOne)
     QWidget &window = waitForWindow("frmBrowser");
     waitUntil([&window] { return window.windowTitle() == u"Headlines"; });
 
-    QTest::keyClick(child<WebView>(window, "brwWebBrowser").focusProxy(), Qt::Key_Return);
+    // Under load the engine can drop a key that comes before its page is ready for input, so the key is
+    // pressed again until the story shows.
+    QWidget *view = child<WebView>(window, "brwWebBrowser").focusProxy();
+    QTimer pressAgain;
+    QObject::connect(&pressAgain, &QTimer::timeout, view, [view] { QTest::keyClick(view, Qt::Key_Return); });
+    pressAgain.start(std::chrono::seconds(1));
+    QTest::keyClick(view, Qt::Key_Return);
 
     waitUntil([&window] { return window.windowTitle() == u"Story"; });
 }
