@@ -5,8 +5,11 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QUrl>
 
 #include <sodium.h>
+
+#include <algorithm>
 
 namespace tarvello {
 
@@ -37,6 +40,14 @@ QByteArray hashOf(const files::File &file)
     return hash;
 }
 
+/// minisign writes "timestamp:<seconds>\tfile:<name>\thashed" unless told otherwise.
+bool namesFile(QByteArrayView trustedComment, const QString &signedName)
+{
+    const QByteArray field = "file:" + signedName.toUtf8();
+    return std::ranges::any_of(trustedComment.toByteArray().split('\t'),
+                               [&field](const QByteArray &each) { return each == field; });
+}
+
 bool isSigned(QByteArrayView message, QByteArrayView signature, QByteArrayView key)
 {
     return signature.size() == crypto_sign_BYTES
@@ -46,7 +57,8 @@ bool isSigned(QByteArrayView message, QByteArrayView signature, QByteArrayView k
 
 } // namespace
 
-bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey)
+bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey,
+                     const QString &signedName)
 {
     // The lines: a free comment, the file's signature, the trusted comment, the signature of those two.
     const QByteArrayList lines = QByteArray(signature).replace("\r\n", "\n").split('\n');
@@ -61,13 +73,15 @@ bool verifySignature(const QString &path, const QByteArray &signature, const QSt
         || signatureLine.mid(algorithmSize, keyIdSize) != key.mid(algorithmSize, keyIdSize))
         return false;
 
+    const QByteArray trustedComment = lines[2].sliced(trustedCommentLabel.size());
+    if (!namesFile(trustedComment, signedName))
+        return false;
     try {
         const auto file = files::File::openForReading(path);
         const QByteArray fileSignature = signatureLine.sliced(prefixSize);
         const QByteArray verifyingKey = key.sliced(prefixSize);
         return isSigned(signsHash ? hashOf(file) : file.readAll(), fileSignature, verifyingKey)
-               && isSigned(fileSignature + lines[2].sliced(trustedCommentLabel.size()),
-                           QByteArray::fromBase64(lines[3]), verifyingKey);
+               && isSigned(fileSignature + trustedComment, QByteArray::fromBase64(lines[3]), verifyingKey);
     } catch (const Error &) {
         return false;
     }
@@ -88,12 +102,14 @@ Task<HttpAnswer> downloadSignedFile(HttpClient &http, HttpRequest request, QStri
     if (!download.ok())
         co_return download;
 
+    // The file that was asked for, without the query.
+    const QString signedName = QUrl(request.address.path).fileName();
     request.address.path += ".minisig";
     request.progress = nullptr;
     const HttpAnswer signature = co_await http.get(request, stop);
     if (!signature.ok())
         co_return signature;
-    if (!verifySignature(unverified, signature.body, publicKey))
+    if (!verifySignature(unverified, signature.body, publicKey, signedName))
         co_return failure("The download's signature is not valid");
 
     try {

@@ -7,11 +7,14 @@
 namespace tarvello {
 
 /// True when `signature`, the text of a minisign signature file, was made for the content of the file `path`
-/// with the key whose public half is `publicKey` (in base64). An empty key verifies nothing.
-bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey);
+/// with the key whose public half is `publicKey` (in base64), and its trusted comment says that the signed
+/// file was called `signedName`: any file signed with the key would pass otherwise, an old installer or one
+/// market's package among them. An empty key verifies nothing.
+bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey,
+                     const QString &signedName);
 
 /// Downloads code. The file `path` is replaced only by a whole download whose signature, at the same address
-/// plus ".minisig", verifies; anything else leaves no file behind.
+/// plus ".minisig", verifies for the name that the address ends in; anything else leaves no file behind.
 Task<HttpAnswer> downloadSignedFile(HttpClient &http, HttpRequest request, QString path, QString publicKey,
                                     std::stop_token stop = {});
 

@@ -22,16 +22,23 @@ TEST(Signature, AgreesWithMinisign)
 
     for (const QStringList &form : {QStringList(), QStringList{"-l"}}) {
         files::replace(file, "genuine");
-        minisign(QStringList{"-S", "-s", "secret", "-m", "code", "-t", "release"} + form);
+        minisign(QStringList{"-S", "-s", "secret", "-m", "code"} + form);
         const QByteArray signature = files::read(file + ".minisig");
 
-        EXPECT_TRUE(verifySignature(file, signature, key));
-        EXPECT_FALSE(verifySignature(file, signature, {}));
-        EXPECT_FALSE(verifySignature(file, signature, standin::SigningKey::generate().publicKey()));
-        EXPECT_FALSE(verifySignature(file, QByteArray(signature).replace("release", "forged!"), key));
-        EXPECT_FALSE(verifySignature(file, signature.left(signature.size() / 2), key));
+        EXPECT_TRUE(verifySignature(file, signature, key, "code"));
+        EXPECT_FALSE(verifySignature(file, signature, key, "setuppro.exe"));
+        EXPECT_FALSE(verifySignature(file, signature, {}, "code"));
+        EXPECT_FALSE(verifySignature(file, signature, standin::SigningKey::generate().publicKey(), "code"));
+        const QByteArray renamed = QByteArray(signature).replace("file:code", "file:else");
+        EXPECT_FALSE(verifySignature(file, renamed, key, "else"));
+        EXPECT_FALSE(verifySignature(file, signature.left(signature.size() / 2), key, "code"));
+
+        // A trusted comment of the signer's own names no file.
+        minisign(QStringList{"-S", "-s", "secret", "-m", "code", "-t", "release"} + form);
+        EXPECT_FALSE(verifySignature(file, files::read(file + ".minisig"), key, "code"));
+
         files::replace(file, "altered");
-        EXPECT_FALSE(verifySignature(file, signature, key));
+        EXPECT_FALSE(verifySignature(file, signature, key, "code"));
     }
 }
 
@@ -42,16 +49,22 @@ TEST_F(SignedDownloadTest, OnlyVerifiedCodeIsKept)
     const auto key = standin::SigningKey::generate();
     const QString folder = installation.makeFolder("code");
     const auto download = [&] {
-        return await(downloadSignedFile(services().http, {.address = {Host::Web, "/a"}}, folder + "a",
+        return await(downloadSignedFile(services().http, {.address = {Host::Web, "/new/a.exe"}}, folder + "a",
                                         key.publicKey()));
     };
-    service.serve("/a.minisig", key.sign("genuine"));
 
-    service.serve("/a", "altered");
+    service.serve("/new/a.exe", "altered");
+    service.serve("/new/a.exe.minisig", key.sign("genuine", "a.exe"));
     EXPECT_FALSE(download().ok());
     EXPECT_THAT(filesIn(folder), testing::IsEmpty());
 
-    service.serve("/a", "genuine");
+    // Another file that the same key signed, served under this name.
+    service.serve("/new/a.exe", "genuine");
+    service.serve("/new/a.exe.minisig", key.sign("genuine", "b.exe"));
+    EXPECT_FALSE(download().ok());
+    EXPECT_THAT(filesIn(folder), testing::IsEmpty());
+
+    service.serve("/new/a.exe.minisig", key.sign("genuine", "a.exe"));
     EXPECT_TRUE(download().ok());
     EXPECT_THAT(filesIn(folder), testing::ElementsAre("a"));
 }

@@ -44,7 +44,7 @@ protected:
     {
         const QByteArray program = "#!/bin/sh\n" + commands + '\n';
         service.serve("/markets/" + market + ".exe", program);
-        service.serve("/markets/" + market + ".exe.minisig", key.sign(program));
+        service.serve("/markets/" + market + ".exe.minisig", key.sign(program, market + ".exe"));
     }
 
     Outcome load(const std::function<void(HistoryPackages &)> &watch = {})

@@ -15,7 +15,7 @@ void addLibraryEndpoints(StandInService &service, const SigningKey &key)
         return;
     const QByteArray library = files::read(path);
     service.serve("/updatemeta/vestrum.dll", library);
-    service.serve("/updatemeta/vestrum.dll.minisig", key.sign(library));
+    service.serve("/updatemeta/vestrum.dll.minisig", key.sign(library, "vestrum.dll"));
 }
 
 } // namespace tarvello::standin

@@ -82,8 +82,9 @@ void addPackageEndpoints(StandInService &service, const SigningKey &key, int day
             service.route(folder + market + ".exe", [program](const Request &) {
                 return Reply{program(), "application/octet-stream"};
             });
-            service.route(folder + market + ".exe.minisig",
-                          [program, key](const Request &) { return Reply{.body = key.sign(program())}; });
+            service.route(folder + market + ".exe.minisig", [program, key, market](const Request &) {
+                return Reply{.body = key.sign(program(), market + ".exe")};
+            });
         }
     }
 }

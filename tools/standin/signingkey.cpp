@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 
 #include <sodium.h>
 
@@ -39,13 +40,15 @@ QString SigningKey::publicKey() const
     return QString::fromLatin1(("Ed" + keyId() + m_verifyingKey).toBase64());
 }
 
-QByteArray SigningKey::sign(const QByteArray &content) const
+QByteArray SigningKey::sign(const QByteArray &content, const QString &fileName) const
 {
-    const QByteArray comment = "signed by the stand-in service";
+    const QByteArray comment = "timestamp:" + QByteArray::number(QDateTime::currentSecsSinceEpoch())
+                               + "\tfile:" + fileName.toUtf8() + "\thashed";
     const QByteArray signature =
         signatureOf(QCryptographicHash::hash(content, QCryptographicHash::Blake2b_512));
-    return "untrusted comment: " + comment + '\n' + ("ED" + keyId() + signature).toBase64()
-           + "\ntrusted comment: " + comment + '\n' + signatureOf(signature + comment).toBase64() + '\n';
+    return "untrusted comment: signature from the stand-in service\n"
+           + ("ED" + keyId() + signature).toBase64() + "\ntrusted comment: " + comment + '\n'
+           + signatureOf(signature + comment).toBase64() + '\n';
 }
 
 QByteArray SigningKey::signatureOf(const QByteArray &message) const

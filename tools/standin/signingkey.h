@@ -18,8 +18,8 @@ public:
     /// As it stands in tarvello.ini.
     QString publicKey() const;
 
-    /// The text of the signature file for `content`.
-    QByteArray sign(const QByteArray &content) const;
+    /// The text of the signature file for `content`, signed as minisign signs a file called `fileName`.
+    QByteArray sign(const QByteArray &content, const QString &fileName) const;
 
 private:
     QByteArray keyId() const { return m_verifyingKey.first(8); }

@@ -26,7 +26,7 @@ void addInstallerEndpoints(StandInService &service, const SigningKey &key, qsize
 {
     const QByteArray installer = QByteArray("#!/bin/sh\n: > \"$0.started\"\nexit\n").leftJustified(size, '#');
     service.serve("/update/tvpro/setuppro.exe", installer);
-    service.serve("/update/tvpro/setuppro.exe.minisig", key.sign(installer));
+    service.serve("/update/tvpro/setuppro.exe.minisig", key.sign(installer, "setuppro.exe"));
 }
 
 } // namespace tarvello::standin
