@@ -26,9 +26,11 @@ bool setUpProgramFolder(const paths::ProgramFolder &folder, const QByteArray &de
         file.write(deployment);
         file.commitAsNew();
     }
+    // Loading it also keeps a password that was filled in by hand from the other users.
+    const Deployment settings = Deployment::load(folder.deploymentFile());
     if (QFileInfo::exists(folder.databaseFile()))
         return false;
-    Database::create(folder.databaseFile(), Deployment::load(folder.deploymentFile()).databasePassword);
+    Database::create(folder.databaseFile(), settings.databasePassword);
     return true;
 }
 

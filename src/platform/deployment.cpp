@@ -1,8 +1,15 @@
 #include "platform/deployment.h"
 
+#include "platform/error.h"
 #include "platform/files.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace tarvello {
 
@@ -31,6 +38,20 @@ QHash<QString, Section> parseIni(const QString &text)
     return sections;
 }
 
+/// A copy of the shipped file keeps whatever mode the copy gave it, often readable by every local user.
+void keepToOwner(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0)
+        throw Error::fromSystem(errno, u"read", path);
+    // Another user's file was shared on purpose, and is not ours to change.
+    if ((status.st_mode & 077) == 0 || status.st_uid != ::geteuid())
+        return;
+    if (::chmod(name.constData(), status.st_mode & 0700) != 0)
+        throw Error::fromSystem(errno, u"protect", path);
+}
+
 } // namespace
 
 Deployment Deployment::load(const QString &path)
@@ -45,6 +66,8 @@ Deployment Deployment::load(const QString &path)
     deployment.mysqlDriver = ini["mysql"].value("driver", deployment.mysqlDriver);
     deployment.updatePublicKey = ini["updates"].value("public_key");
     deployment.bridgeLauncher = ini["bridge"].value("launcher");
+    if (!deployment.databasePassword.isEmpty())
+        keepToOwner(path);
     return deployment;
 }
 

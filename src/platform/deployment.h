@@ -15,7 +15,8 @@ struct Deployment
     QString updatePublicKey;
     QString bridgeLauncher;
 
-    /// A missing file gives the defaults; one that cannot be read throws Error.
+    /// A missing file gives the defaults; one that cannot be read throws Error. A file that holds the
+    /// database's password is made readable by its owner alone.
     static Deployment load(const QString &path);
 };
 

@@ -29,8 +29,12 @@ TEST_F(DatabaseTest, APasswordEncryptsTheFileAndItsCompactedCopy)
 
 TEST_F(DatabaseTest, InstallingAgainOverwritesNothing)
 {
+    moreDeployment = "[database]\npassword=secret\n";
     addList(services(), "Mine", {}, {});
     const QByteArray deployment = files::read(installation.folder().deploymentFile());
+    // As a copy that was filled in by hand may be.
+    QFile::setPermissions(installation.folder().deploymentFile(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
     EXPECT_FALSE(setUpProgramFolder(installation.folder(), defaultDeploymentFile()));
 

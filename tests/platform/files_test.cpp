@@ -109,6 +109,19 @@ TEST_F(FilesTest, TheDeploymentFileKeepsAPasswordAsItIsWritten)
     EXPECT_EQ(deployment.hosts.text({Host::Update, "/a", "uk"}), "http://uk.up/a");
 }
 
+TEST_F(FilesTest, ADeploymentFileWithAPasswordBecomesTheOwnersAlone)
+{
+    constexpr auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const auto &[text, mode] :
+         {std::pair{"[database]\npassword=secret\n", QFile::ReadOwner | QFile::WriteOwner},
+          std::pair{"[database]\npassword=\n", everyone}}) {
+        files::replace(path, text);
+        QFile::setPermissions(path, everyone);
+        Deployment::load(path);
+        EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), mode) << text;
+    }
+}
+
 TEST(Paths, WindowsFoldersMeanSomethingHere)
 {
     EXPECT_EQ(paths::resolve(" C:\\forex\\ "), QDir::homePath() + "/forex/");
