@@ -98,6 +98,8 @@ Connection::Connection(const QString &path, const QString &password, Mode mode)
                       : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                              : SQLITE_OPEN_READWRITE;
     int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_busy_timeout(m_handle, busyTimeoutMs);
     if (result == SQLITE_OK && !password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         result = sqlite3_key(m_handle, key.constData(), int(key.size()));
@@ -161,9 +163,13 @@ int Connection::lastInsertedId() const
     return int(sqlite3_last_insert_rowid(m_handle));
 }
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection)
+    : m_connection(connection)
+    , m_outermost(sqlite3_get_autocommit(connection.m_handle) != 0)
 {
-    m_connection.execute("SAVEPOINT work");
+    // A deferred transaction that reads before it writes is refused at once, without waiting, when another
+    // program is committing meanwhile: each would wait for the other.
+    m_connection.execute(m_outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT work");
 }
 
 Transaction::~Transaction()
@@ -171,7 +177,7 @@ Transaction::~Transaction()
     if (m_committed)
         return;
     try {
-        m_connection.executeScript("ROLLBACK TO work; RELEASE work");
+        m_connection.executeScript(m_outermost ? "ROLLBACK" : "ROLLBACK TO work; RELEASE work");
     } catch (const Error &) {
         // After a full disk or an I/O error the engine has rolled back by itself.
     }
@@ -179,7 +185,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_connection.execute("RELEASE work");
+    m_connection.execute(m_outermost ? "COMMIT" : "RELEASE work");
     m_committed = true;
 }
 

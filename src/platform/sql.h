@@ -97,8 +97,12 @@ public:
     bool hasColumn(const QByteArray &table, const QString &column);
     int lastInsertedId() const;
 
+    /// Another program may hold the file for a moment; a statement waits this long for it before failing.
+    static constexpr int busyTimeoutMs = 3000;
+
 private:
     friend class Query;
+    friend class Transaction;
     void check(int result) const;
 
     sqlite3 *m_handle = nullptr;
@@ -106,6 +110,7 @@ private:
 };
 
 /// Undoes its changes unless it is committed. Transactions nest; none may stay open across a co_await.
+/// The outermost one takes the write lock at once, waiting for another program to let go of it.
 class Transaction
 {
 public:
@@ -117,6 +122,7 @@ public:
 
 private:
     Connection &m_connection;
+    bool m_outermost = false;
     bool m_committed = false;
 };
 

@@ -1,6 +1,9 @@
 #include "core/exportpresets.h"
 #include "support/servicestest.h"
 
+#include <latch>
+#include <thread>
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -42,6 +45,51 @@ TEST_F(DatabaseTest, InstallingAgainOverwritesNothing)
     EXPECT_FALSE(QFile::permissions(installation.folder().deploymentFile())
                  & (QFile::ReadGroup | QFile::ReadOther));
     EXPECT_THAT(column("SELECT Listname FROM Lists"), ElementsAre("Mine"));
+}
+
+/// Another program that writes to the database, and lets go of it a moment later.
+class OtherWriter
+{
+public:
+    /// `lock` is EXCLUSIVE, which keeps out readers too, or IMMEDIATE.
+    OtherWriter(const QString &path, const QByteArray &lock)
+        : m_thread([this, path, lock] {
+            sql::Connection connection(path, {});
+            connection.execute("BEGIN " + lock);
+            connection.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
+            m_holding.count_down();
+            std::this_thread::sleep_for(300ms);
+            connection.execute("COMMIT");
+        })
+    {
+        m_holding.wait();
+    }
+    ~OtherWriter() { m_thread.join(); }
+
+private:
+    std::latch m_holding{1};
+    std::thread m_thread;
+};
+
+TEST_F(DatabaseTest, ADatabaseThatAnotherProgramHoldsIsWaitedFor)
+{
+    const QString path = services().database.path();
+    {
+        const OtherWriter other(path, "EXCLUSIVE");
+        EXPECT_NO_THROW(Database(path, {}));
+    }
+    {
+        const OtherWriter other(path, "IMMEDIATE");
+        sql::Connection &connection = services().database.connection();
+        // Reads and then writes, the order that fails at once when the engine sees the two waiting for
+        // each other.
+        sql::Transaction transaction(connection);
+        connection.texts("SELECT Market FROM markt");
+        connection.execute("INSERT INTO markt (Market) VALUES ('Ours')");
+        transaction.commit();
+    }
+    EXPECT_THAT(column("SELECT Market FROM markt WHERE Market IN ('Theirs', 'Ours') ORDER BY id"),
+                ElementsAre("Theirs", "Theirs", "Ours"));
 }
 
 TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
