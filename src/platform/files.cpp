@@ -52,20 +52,6 @@ QString followLink(const QString &path)
     return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
 }
 
-/// The draft's name depends only on the file's, so the next rewrite clears away one that a crash left.
-File createDraftFor(const QString &path)
-{
-    const QFileInfo info(path);
-    const QByteArray hash = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
-    const QString draft = info.path() + "/.tarvello-" + QString::fromLatin1(hash.first(8).toHex()) + ".tmp";
-    ::unlink(nativeName(draft).constData());
-    try {
-        return File::create(draft);
-    } catch (const Error &error) {
-        throw Error(error.number(), QString(error.description()).replace(draft, path));
-    }
-}
-
 } // namespace
 
 File::File(const QString &path, int flags)
@@ -187,6 +173,33 @@ void File::sync()
 {
     if (::fdatasync(m_descriptor) != 0)
         fail(u"write", m_path);
+}
+
+/// A writer holds its draft's lock from start to end, and another writer of the same file takes the next free
+/// name. The names depend only on the file's, so a later rewrite clears away what a crash left.
+File Replacement::createDraftFor(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray hash = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
+    const QString stem = info.path() + "/.tarvello-" + QString::fromLatin1(hash.first(8).toHex());
+    for (int writer = 1;; ++writer) {
+        const QString draft = stem + (writer == 1 ? QString() : QString("-%1").arg(writer)) + ".tmp";
+        try {
+            std::optional<File> file = File::tryLock(draft);
+            // Its holder may have committed or removed it between the open and the lock.
+            struct stat opened = {};
+            struct stat named = {};
+            if (!file || ::fstat(file->m_descriptor, &opened) != 0
+                || ::stat(nativeName(draft).constData(), &named) != 0 || opened.st_ino != named.st_ino
+                || opened.st_dev != named.st_dev)
+                continue;
+            if (::ftruncate(file->m_descriptor, 0) != 0)
+                fail(u"create", draft);
+            return std::move(*file);
+        } catch (const Error &error) {
+            throw Error(error.number(), QString(error.description()).replace(draft, path));
+        }
+    }
 }
 
 Replacement::Replacement(const QString &path) : m_path(followLink(path)), m_draft(createDraftFor(m_path))

@@ -78,6 +78,8 @@ public:
     void commitAsNew();
 
 private:
+    static File createDraftFor(const QString &path);
+
     QString m_path;
     File m_draft;
     bool m_committed = false;

@@ -67,6 +67,40 @@ TEST_F(FilesTest, NeverOverwritesWhatMustBeNewNorTouchesALockedFile)
     EXPECT_EQ(files::read(path), "first");
 }
 
+TEST_F(FilesTest, TwoWritersOfOneFileNeverShareADraft)
+{
+    // As two program copies that export into one folder.
+    {
+        files::Replacement first(path);
+        files::Replacement second(path);
+        first.write("first");
+        second.write("second");
+        first.commitAsNew();
+        EXPECT_EQ(files::read(path), "first");
+        EXPECT_THROW(second.commitAsNew(), Error);
+    }
+    {
+        files::Replacement first(path);
+        files::Replacement second(path);
+        first.write("1");
+        second.write("2");
+        second.commit();
+        first.commit();
+    }
+    EXPECT_EQ(files::read(path), "1");
+
+    // What a writer that crashed left behind goes with the next rewrite.
+    QString draft;
+    {
+        const files::Replacement crashed(path);
+        draft = crashed.draftPath();
+    }
+    files::create(draft, "left over");
+    files::replace(path, "new");
+    EXPECT_EQ(files::read(path), "new");
+    EXPECT_THAT(filesIn(folder.path()), ElementsAre("IBM.ASC"));
+}
+
 TEST_F(FilesTest, DeletingATreeFollowsNoLinkAndRefusesRoots)
 {
     files::makeFolder(folder.filePath("tree/deep"));
