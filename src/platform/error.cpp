@@ -52,6 +52,13 @@ Error Error::fromSystem(int code, QStringView action, const QString &path)
     return {numberOf(code), QString("Cannot %1 %2: %3").arg(action, path, qt_error_string(code))};
 }
 
+Error Error::fromFolder(int code, QStringView action, const QString &folder)
+{
+    if (code != ENOENT)
+        return fromSystem(code, action, folder);
+    return {PathNotFound, QString("Cannot %1 %2: The folder does not exist").arg(action, folder)};
+}
+
 Error Error::current()
 {
     try {

@@ -34,6 +34,9 @@ public:
     /// The failure of a system call, given its errno: "Cannot <action> <path>: <reason>".
     static Error fromSystem(int code, QStringView action, const QString &path);
 
+    /// As fromSystem(), for a call on a folder: one that is not there is Path not found, and says so.
+    static Error fromFolder(int code, QStringView action, const QString &folder);
+
     /// The exception being handled, whatever its type. Call only inside a catch block.
     static Error current();
 

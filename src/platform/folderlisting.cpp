@@ -22,7 +22,7 @@ FolderListing::FolderListing(const QString &folder) : m_folder(paths::withSepara
     const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(QFile::encodeName(folder).constData()),
                                                        ::closedir);
     if (!entries)
-        throw Error::fromSystem(errno == ENOENT ? ENOTDIR : errno, u"open the folder", folder);
+        throw Error::fromFolder(errno, u"open the folder", folder);
 
     for (;;) {
         errno = 0;

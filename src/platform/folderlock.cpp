@@ -27,7 +27,7 @@ std::unique_ptr<FolderLock> FolderLock::tryLock(const QString &folder)
 {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        throw Error::fromSystem(errno == ENOENT ? ENOTDIR : errno, u"open the folder", folder);
+        throw Error::fromFolder(errno, u"open the folder", folder);
     std::unique_ptr<FolderLock> lock(new FolderLock(descriptor));
     return takeLock(descriptor) ? std::move(lock) : nullptr;
 }

@@ -77,6 +77,16 @@ TEST_F(CurrentQuotesRunTest, ASymbolWhoseLastRequestFailedIsNeverCalledNotFound)
     EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
 }
 
+TEST_F(CurrentQuotesRunTest, AListFolderThatIsGoneIsSaidToBeMissing)
+{
+    const SymbolList list = listOf("list", {"IBM"});
+    QDir(list.target.folder).removeRecursively();
+
+    download({list});
+
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"The folder does not exist")));
+}
+
 TEST_F(CurrentQuotesRunTest, ARejectedQuoteGoesThroughEveryPassIntoTheReport)
 {
     service.serve("/d/quotes.csv", "IDLE,6/15/2026,t,0,0,0,2,0,N,Idle\r\n");

@@ -124,6 +124,17 @@ TEST_F(LibraryTest, ANewFolderHasExactlyTheBytesOfTheFormat)
                                                         {139, "Abc Holding and Sons"}}));
 }
 
+TEST_F(LibraryTest, AFolderThatIsNotThereIsSaidToBeMissing)
+{
+    try {
+        FileLibrary().openFolder(folder + "gone");
+        ADD_FAILURE() << "a missing folder opened";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.number(), Error::PathNotFound);
+        EXPECT_THAT(error.description().toStdString(), testing::EndsWith("The folder does not exist"));
+    }
+}
+
 TEST_F(LibraryTest, SecuritiesAbove255GoToXmaster)
 {
     fill(300);

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
+#include "platform/folderlock.h"
 #include "platform/paths.h"
 #include "support/environment.h"
 
@@ -129,6 +130,28 @@ TEST_F(FilesTest, AListingFindsANameInAnyCaseAndPrefersTheExactOne)
     EXPECT_EQ(listing.pathOf("abc.prn"), folder.filePath("abc.prn"));
     EXPECT_EQ(listing.pathOf("NEW.PRN"), folder.filePath("NEW.PRN"));
     EXPECT_THROW(FolderListing{QString(".")}, Error);
+}
+
+TEST_F(FilesTest, AFolderThatIsNotThereIsSaidToBeMissing)
+{
+    files::replace(path, "a file");
+    const auto failureOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const Error &error) {
+            return std::pair(error.number(), error.description());
+        }
+        return std::pair(0, QString());
+    };
+    for (const auto &[folder, reason] : {std::pair{folder.filePath("gone"), "The folder does not exist"},
+                                         std::pair{path, "Not a directory"}}) {
+        for (const auto &step : std::initializer_list<std::function<void()>>{
+                 [&] { FolderListing{folder}; }, [&] { FolderLock::tryLock(folder); }}) {
+            const auto [number, description] = failureOf(step);
+            EXPECT_EQ(number, Error::PathNotFound);
+            EXPECT_THAT(description.toStdString(), testing::EndsWith(reason));
+        }
+    }
 }
 
 TEST_F(FilesTest, TheDeploymentFileKeepsAPasswordAsItIsWritten)

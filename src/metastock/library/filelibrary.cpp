@@ -37,7 +37,7 @@ std::shared_ptr<MetaStockWriter> FileLibrary::openFolder(const QString &path)
     requireFullPath(path);
     const QString canonicalPath = QDir(path).canonicalPath();
     if (canonicalPath.isEmpty())
-        throw Error::fromSystem(ENOTDIR, u"open the folder", path);
+        throw Error::fromFolder(ENOENT, u"open the folder", path);
 
     std::erase_if(m_openFolders, [](const auto &open) { return open.second.expired(); });
     std::shared_ptr<MetaStockWriter> folder = m_openFolders[canonicalPath].lock();
