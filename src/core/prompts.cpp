@@ -9,9 +9,13 @@ void Prompts::inform(const QString &text, Icon icon)
     show({.text = text, .icon = icon});
 }
 
-bool Prompts::confirm(const QString &text, Icon icon)
+bool Prompts::confirm(const QString &text, Icon icon, std::optional<Button> defaultButton)
 {
-    return show({.text = text, .icon = icon, .buttons = {Button::Yes, Button::No}}) == Button::Yes;
+    return show({.text = text,
+                 .icon = icon,
+                 .buttons = {Button::Yes, Button::No},
+                 .defaultButton = defaultButton})
+           == Button::Yes;
 }
 
 Button fileErrors(Prompts &prompts, const Error &error)

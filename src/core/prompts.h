@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace tarvello {
 
@@ -23,6 +24,9 @@ public:
         Icon icon = Icon::None;
         QList<Button> buttons = {Button::Ok};
         QString title; ///< the product's title when empty
+        /// The button that Enter presses. A question whose Yes deletes, overwrites or removes names No or
+        /// Cancel.
+        std::optional<Button> defaultButton = {};
     };
 
     struct FileChoice
@@ -47,7 +51,7 @@ public:
     void inform(const QString &text, Icon icon = Icon::None);
 
     /// Asks with Yes and No.
-    bool confirm(const QString &text, Icon icon = Icon::None);
+    bool confirm(const QString &text, Icon icon = Icon::None, std::optional<Button> defaultButton = {});
 };
 
 /// The Abort, Retry, Ignore box for a failed file or database step.

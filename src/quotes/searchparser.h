@@ -16,6 +16,9 @@ struct SearchAnswer
 
     /// Tells the user why nothing was asked: tarvello.ini names no host for the request.
     QString missingHost;
+
+    /// The answer is a full part of a list that the source sends in parts: the next part may hold more.
+    bool morePages = false;
 };
 
 enum class ResultPage { Lookup, FuturesChain };

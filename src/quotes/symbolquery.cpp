@@ -22,15 +22,18 @@ Host csvHostOf(const QString &region)
     return region == u"SG" ? Host::CsvSg : Host::CsvMain;
 }
 
-Address componentList(const QString &index, int position)
+Address componentPart(const QString &index, int position)
 {
-    constexpr int pageSize = 50;
-    if (index.toUpper() == u"^OMX")
-        return {Host::Update, "/update/omx.txt"};
     const QString list = "/d/quotes?s=@" + percentEncoded(index);
     if (index == u"^STI")
         return {Host::CsvSg, list + columnPart(position)};
-    return {Host::CsvUk, list + QString("&c=%1&f=snx").arg(position / pageSize)};
+    return {Host::CsvUk, list + QString("&c=%1&f=snx").arg(position / SymbolQuery::componentPageSize)};
+}
+
+qsizetype linesIn(const QByteArray &answer)
+{
+    return std::ranges::count_if(answer.split('\n'),
+                                 [](const QByteArray &line) { return !line.trimmed().isEmpty(); });
 }
 
 } // namespace
@@ -56,9 +59,15 @@ Task<SearchAnswer> SymbolQuery::components(QString index, int position)
 {
     const QString stem = percentEncoded(QString(index).remove(u'^').trimmed().toLower());
     const QByteArray file = (co_await fetchUrl({Host::Update, "/update/" + stem + ".csv"})).body;
-    if (file.isEmpty() || file.startsWith('<') || file.contains("<HTML>"))
-        co_return co_await ask(componentList(index, position), IndexLines::Drop);
-    co_return SearchAnswer{.entries = parseSymbolLines(file, IndexLines::Drop)};
+    if (!file.isEmpty() && !file.startsWith('<') && !file.contains("<HTML>"))
+        co_return SearchAnswer{.entries = parseSymbolLines(file, IndexLines::Drop)};
+    if (index.toUpper() == u"^OMX")
+        co_return co_await ask({Host::Update, "/update/omx.txt"}, IndexLines::Drop);
+
+    const HttpAnswer part = co_await fetchUrl(componentPart(index, position));
+    SearchAnswer answer = answerOf(part, IndexLines::Drop);
+    answer.morePages = !answer.entries.isEmpty() && linesIn(part.body) >= componentPageSize;
+    co_return answer;
 }
 
 Task<SearchAnswer> SymbolQuery::marketFile(const QString &market)
@@ -83,14 +92,19 @@ Task<HttpAnswer> SymbolQuery::fetchUrl(Address address)
     return getWithAttempts(m_http, {.address = std::move(address), .timeout = 30s}, mostAttempts, m_stop);
 }
 
+SearchAnswer SymbolQuery::answerOf(const HttpAnswer &answer, IndexLines indexLines,
+                                   const QString &defaultCode, Columns columns)
+{
+    if (answer.outcome == HttpAnswer::Outcome::NoHost)
+        return SearchAnswer{.missingHost = answer.description};
+    const QByteArray lines = columns == Columns::Names ? answer.body : withoutQuoteFields(answer.body);
+    return SearchAnswer{.entries = parseSymbolLines(lines, indexLines, defaultCode)};
+}
+
 Task<SearchAnswer> SymbolQuery::ask(Address address, IndexLines indexLines, QString defaultCode,
                                     Columns columns)
 {
-    const HttpAnswer answer = co_await fetchUrl(address);
-    if (answer.outcome == HttpAnswer::Outcome::NoHost)
-        co_return SearchAnswer{.missingHost = answer.description};
-    const QByteArray lines = columns == Columns::Names ? answer.body : withoutQuoteFields(answer.body);
-    co_return SearchAnswer{.entries = parseSymbolLines(lines, indexLines, defaultCode)};
+    co_return answerOf(co_await fetchUrl(address), indexLines, defaultCode, columns);
 }
 
 } // namespace tarvello

@@ -86,12 +86,21 @@ QString progressText(qsizetype entry)
     return QString("Fetching symbol: %1").arg(entry);
 }
 
-void finishListPage(ResultsPage &page, const SearchOrder &order)
+/// `morePages`: the source sends the list in parts, and this one came full.
+void finishListPage(ResultsPage &page, const SearchOrder &order, bool morePages)
 {
     const int shown = int(page.rows.size());
-    page.caption =
-        resultsCaption(order.mode == Mode::Components ? rangeText(order.position, order.position + shown - 1)
-                                                      : countText(page));
+    if (order.mode == Mode::Components) {
+        constexpr int partSize = SymbolQuery::componentPageSize;
+        page.caption = resultsCaption(rangeText(order.position, order.position + shown - 1));
+        if (morePages)
+            page.next = order.position + partSize;
+        if (order.position > 1)
+            page.previous = std::max(order.position - partSize, 1);
+        return;
+    }
+
+    page.caption = resultsCaption(countText(page));
     // Far more than a page means that the source gave the whole list at once.
     if (shown >= pageSize - 1 && shown - order.position <= pageSize + 2)
         page.next = order.position + pageSize;
@@ -138,12 +147,13 @@ Task<ResultsPage> InternetSearch::run(SearchOrder order, std::stop_token stop)
         co_return page;
     }
 
-    if (!startsOver(order, answer.entries))
+    const bool startedOver = startsOver(order, answer.entries);
+    if (!startedOver)
         page.rows = co_await checkAll(order, answer.entries, stop);
     if (order.mode == Mode::Search)
         finishSearchPage(page, order, answer);
     else
-        finishListPage(page, order);
+        finishListPage(page, order, answer.morePages && !startedOver);
     co_return page;
 }
 

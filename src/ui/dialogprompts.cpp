@@ -28,6 +28,8 @@ Prompts::Button DialogPrompts::show(const Message &message)
     box.setTextFormat(Qt::PlainText);
     for (const Button button : message.buttons)
         box.addButton(buttons.at(qToUnderlying(button)));
+    if (message.defaultButton)
+        box.setDefaultButton(buttons.at(qToUnderlying(*message.defaultButton)));
 
     // The work that asks may be showing the hourglass.
     QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -3,14 +3,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShortcutEvent>
 
 namespace tarvello {
 
 namespace {
 
-/// Alt+F is both the File menu and many a window's Finished button. Qt would take turns; the button must win.
+/// Alt+D is both the Download menu and the start page's Delete List, and Alt+F both the File menu and many a
+/// window's Finished; Qt would take turns. The menu bar must win, so that a keyboard user always reaches the
+/// menus. A button's key counts where no menu has the letter, and then the active window's button wins.
 class AccessKeyArbiter : public QObject
 {
 public:
@@ -22,8 +27,14 @@ protected:
         if (event->type() != QEvent::Shortcut)
             return false;
         const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (!shortcut->isAmbiguous() || !m_area->isActiveWindow())
+            return false;
+        if (QMenu *menu = menuOf(shortcut->key())) {
+            menuBar()->setActiveAction(menu->menuAction());
+            return true;
+        }
         const QWidget *frame = m_area->activeSubWindow();
-        if (!shortcut->isAmbiguous() || !frame || !m_area->isActiveWindow())
+        if (!frame)
             return false;
         for (QAbstractButton *button : frame->findChildren<QAbstractButton *>()) {
             if (button->isVisible() && button->isEnabled() && button->shortcut() == shortcut->key()) {
@@ -35,6 +46,26 @@ protected:
     }
 
 private:
+    QMenuBar *menuBar() const
+    {
+        const auto *window = qobject_cast<QMainWindow *>(m_area->window());
+        return window ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+    }
+
+    /// The menu of the bar whose access key this is; null when there is none.
+    QMenu *menuOf(const QKeySequence &key) const
+    {
+        const QMenuBar *bar = menuBar();
+        if (!bar || !bar->isVisible())
+            return nullptr;
+        for (const QAction *action : bar->actions()) {
+            if (action->menu() && action->isVisible() && action->isEnabled()
+                && QKeySequence::mnemonic(action->text()) == key)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
     QMdiArea *m_area;
 };
 

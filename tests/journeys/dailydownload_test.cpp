@@ -150,7 +150,8 @@ TEST_F(DailyDownload, AChangedTickerKeepsItsHistoryAndAVanishedOneCanBeRemoved)
     EXPECT_THAT(reportOf(window),
                 testing::FieldsAre(IsEmpty(), ElementsAre("GONE", "OLD"), ElementsAre("OLD|NEW")));
 
-    prompts.willPress({Button::No, Button::Yes});
+    prompts.willPressEnter();
+    prompts.willPress({Button::Yes});
     inDialog("reportform", [](QWidget &report) {
         for (int clicks = 0; clicks < 3; ++clicks)
             click(report, "Command1");

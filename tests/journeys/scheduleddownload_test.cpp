@@ -169,6 +169,7 @@ TEST_F(ScheduledDownload, PropertiesAndDeleteChangeOnlyTheSchedule)
 
     edit("Command1", [](QWidget &) {});
     edit("cmdCancel", startLateWithoutInterval);
+    prompts.willPressEnter();
     click(window, "btnDelete");
     EXPECT_THAT(storedTimes(), ElementsAre("1 08:05 09:00 01:30 1"));
 

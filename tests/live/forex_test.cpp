@@ -123,7 +123,8 @@ TEST_F(Forex, PairsAreAddedLoadedAndDeleted)
     EXPECT_THAT(symbols(window), ElementsAre("eurusd", "GBPUSD", "USDJPY", QString(30, u'Z')));
 
     child<Grid>(window, "ListView1").goToRow(2);
-    prompts.willPress({Button::No, Button::Yes});
+    prompts.willPressEnter();
+    prompts.willPress({Button::Yes});
     click(window, "Command1");
     click(window, "Command1");
     EXPECT_THAT(symbols(window), ElementsAre("eurusd", "GBPUSD", QString(30, u'Z')));

@@ -2,6 +2,7 @@
 #include "support/programtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
@@ -86,14 +87,48 @@ TEST_F(MainWindowTest, TheHelpMenuOpensPagesAndTheAboutBox)
     EXPECT_FALSE(child<QAction>(mainWindow(), "mnuForex").isVisible());
 }
 
-TEST_F(MainWindowTest, AWindowsAccessKeyWinsOverTheMenuBars)
+TEST_F(MainWindowTest, AMenusAccessKeyOpensItWhateverWindowIsActive)
 {
-    QWidget &window = open("menudownloadnow", "Autodownload");
+    addList(services(), "Only", {ExportFormat::Ascii, installation.makeFolder("quotes"), ".ASC"}, {"IBM"});
+    symbolWindows().showStartPage();
+    symbolWindows().refreshStartPage();
     mainWindow().activateWindow();
     waitUntil([this] { return mainWindow().isActiveWindow(); });
-    child(window, "ListView1").setFocus();
-    QTest::keyClick(mainWindow().windowHandle(), Qt::Key_F, Qt::AltModifier);
-    waitUntil([] { return !shownWindow("Autodownload"); });
+    const auto press = [this](Qt::Key key) {
+        QTest::keyClick(mainWindow().windowHandle(), key, Qt::AltModifier);
+        settle();
+    };
+    const auto openedMenu = []() -> QString {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return {};
+        menu->close();
+        return menu->menuAction()->objectName();
+    };
+
+    // The start page's "&Delete List" and "&Modify List", the current-quotes window's "&Finished".
+    const std::tuple<QString, Qt::Key, QString> keys[] = {
+        {"frmBrowseLoans", Qt::Key_D, "menudownload"},
+        {"frmBrowseLoans", Qt::Key_M, "mnuMarkets"},
+        {"Autodownload", Qt::Key_F, "menufile"},
+    };
+    for (const auto &[window, key, menu] : keys) {
+        if (window == u"Autodownload")
+            open("menudownloadnow", "Autodownload");
+        EXPECT_EQ(mainWindow().workspace().activeSubWindow()->widget()->objectName(), window);
+        press(key);
+        EXPECT_EQ(openedMenu(), menu);
+    }
+    EXPECT_TRUE(shownWindow("Autodownload"));
+    EXPECT_FALSE(shownWindow("marketform"));
+    EXPECT_FALSE(prompts.hasMessages());
+    EXPECT_EQ(services().lists.lists(ListStore::Filter::All).size(), 1);
+
+    // A letter that no menu has is the active window's.
+    waitForWindow("Autodownload").close();
+    settle();
+    press(Qt::Key_A);
+    waitForWindow("marketform");
 }
 
 TEST_F(MainWindowTest, HelpOpensAtTheWindowsOwnPage)

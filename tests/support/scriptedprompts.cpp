@@ -21,12 +21,20 @@ QStringList ScriptedPrompts::takeTexts()
 Prompts::Button ScriptedPrompts::show(const Message &message)
 {
     m_messages += message;
+    if (message.defaultButton)
+        EXPECT_TRUE(message.buttons.contains(*message.defaultButton)) << message.text.toStdString();
     if (whileShown)
         whileShown(message);
     if (message.buttons.size() == 1 || m_presses.isEmpty())
         return message.buttons.last();
-    EXPECT_TRUE(message.buttons.contains(m_presses.first())) << message.text.toStdString();
-    return m_presses.takeFirst();
+    const std::optional<Button> press = m_presses.takeFirst();
+    if (!press) {
+        EXPECT_TRUE(message.defaultButton.has_value())
+            << "Enter on a question without a default button: " << message.text.toStdString();
+        return message.defaultButton.value_or(message.buttons.first());
+    }
+    EXPECT_TRUE(message.buttons.contains(*press)) << message.text.toStdString();
+    return *press;
 }
 
 QString ScriptedPrompts::chooseFolder(const QString &title, const QString &start)

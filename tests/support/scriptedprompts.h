@@ -12,7 +12,14 @@ public:
 
     /// The answers to the next messages that offer a choice. Without one, such a message gets its last
     /// button.
-    void willPress(const QList<Button> &buttons) { m_presses += buttons; }
+    void willPress(const QList<Button> &buttons)
+    {
+        for (const Button button : buttons)
+            m_presses += button;
+    }
+
+    /// The next message that offers a choice is answered with Enter: its default button, which it must name.
+    void willPressEnter() { m_presses += std::nullopt; }
 
     /// The answer to the next chooser. Without one, the user cancels.
     void willChoose(const QString &path) { m_choices += path; }
@@ -34,7 +41,7 @@ public:
     void openDocument(const QUrl &document) override { m_documents += document; }
 
 private:
-    QList<Button> m_presses;
+    QList<std::optional<Button>> m_presses; ///< none for Enter
     QStringList m_choices;
     QList<Message> m_messages;
     QList<FileChoice> m_choosers;

@@ -108,12 +108,15 @@ TEST_F(ListEditorTest, TheCloseBoxAsksWhetherToSave)
     const SymbolList list = addAsciiList("List", {"A"});
     for (const Button answer : {Button::No, Button::Yes}) {
         QWidget &editor = edit();
+        prompts.willPressEnter();
+        click(editor, "isButton6");
+        EXPECT_THAT(cellsOf(editor, 1), ElementsAre("A"));
         prompts.willPress({Button::Ok, answer});
         click(editor, "isButton6");
         editor.parentWidget()->close();
 
-        EXPECT_THAT(prompts.takeTexts(), ElementsAre("All symbols will be deleted from this list",
-                                                     "Do you want to save the list"));
+        const QString question = "All symbols will be deleted from this list";
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(question, question, "Do you want to save the list"));
         EXPECT_FALSE(shownWindow("marketform"));
         EXPECT_EQ(membersOf(list).isEmpty(), answer == Button::Yes);
     }

@@ -64,7 +64,8 @@ TEST_F(LocalSymbols, TheViewOpensPagesAndRemovesSymbolsFromEveryList)
     click(view, "cmdProfile");
     EXPECT_THAT(pages, ElementsAre(services().deployment.hosts.url({Host::NewsUk, "/p/a/a.l.html"})));
 
-    prompts.willPress({Button::No, Button::Yes});
+    prompts.willPressEnter();
+    prompts.willPress({Button::Yes});
     click(view, "cmdRemove");
     click(view, "cmdRemove");
     EXPECT_EQ(prompts.takeTexts().size(), 2);
@@ -123,6 +124,7 @@ TEST_F(LocalSymbols, AnExportWritesTheColumnsInTheOrderChosen)
     EXPECT_EQ(textOf(window, "StatusBar1_1"), "1 Exported");
 
     click(window, "Command1_1");
+    prompts.willPressEnter();
     exportAs("out");
     exportAs("all.csv");
     EXPECT_THAT(prompts.takeTexts(),

@@ -1,3 +1,4 @@
+#include "standin/searchendpoints.h"
 #include "symbolstest.h"
 
 #include <QAction>
@@ -35,6 +36,15 @@ protected:
         return press("command1");
     }
     static QStringList paging() { return enabledAmong(idleWindow(), {"CommandPrevious50", "CommandNext50"}); }
+
+    /// Through the indices view.
+    QWidget &showComponents(const QString &index)
+    {
+        QWidget &indices = open("menuView", "frmIndices");
+        clickRow(indices, "ListView1", int(cellsOf(indices, 0).indexOf(index)));
+        click(indices, "cmdComponents");
+        return indices;
+    }
 };
 
 TEST_F(SearchWindowTest, ALookUpIsPaged)
@@ -117,29 +127,60 @@ TEST_F(SearchWindowTest, ResultsGoIntoTheDatabaseAndIntoLists)
     EXPECT_THAT(membersOf(some), ElementsAre("ZELA.AS"));
 }
 
-TEST_F(SearchWindowTest, AnIndexsComponentsFillAListAndEndWhereTheSourceStartsOver)
+TEST_F(SearchWindowTest, AnIndexsComponentsFillAList)
 {
     const SymbolList list = addAsciiList("List", {"^AEX"});
     QByteArray file = "^AEX,Index,AMS\n";
     for (const QString &code : numberedCodes(20))
         file += code.toLatin1() + ",Name,AMS\n";
     service.serve("/update/aex.csv", file);
-    QWidget &indices = open("menuView", "frmIndices");
-    clickRow(indices, "ListView1", 0);
-    click(indices, "cmdComponents");
+    QWidget &indices = showComponents("^AEX");
 
     EXPECT_EQ(caption(), "Showing 1 - 20");
     EXPECT_EQ(idleWindow().windowTitle(), "^AEX - Components");
     EXPECT_FALSE(child(idleWindow(), "Text1").isVisible());
+    // The maker's file is the whole list.
+    EXPECT_THAT(paging(), IsEmpty());
     willChooseList();
     press("cmdAddAlltoList");
     EXPECT_THAT(prompts.takeTexts(), ElementsAre("20 Symbols added to Database"));
     EXPECT_EQ(membersOf(list).size(), 21);
 
-    EXPECT_EQ(press("CommandNext50"), "Showing 21 - 20");
-    EXPECT_THAT(paging(), ElementsAre("CommandPrevious50"));
     click(indices, "cmdComponents");
     EXPECT_EQ(caption(), "Showing 1 - 20");
+}
+
+TEST_F(SearchWindowTest, AnIndexIsPagedAsItsSourcePagesItUntilTheSourceStartsOver)
+{
+    // The source sends the 204 components of any index that the maker has no file of, 50 at a time.
+    addAsciiList("List", {"^GSPC", "^IXIC"});
+    showComponents("^GSPC");
+    const std::pair<QString, QStringList> pages[] = {
+        {"1 - 50", {"CommandNext50"}},
+        {"51 - 100", {"CommandPrevious50", "CommandNext50"}},
+        {"101 - 150", {"CommandPrevious50", "CommandNext50"}},
+        {"151 - 200", {"CommandPrevious50", "CommandNext50"}},
+        {"201 - 204", {"CommandPrevious50"}},
+    };
+    QStringList listed;
+    for (const auto &[range, buttons] : pages) {
+        if (!listed.isEmpty())
+            press("CommandNext50");
+        EXPECT_EQ(caption(), "Showing " + range);
+        EXPECT_EQ(paging(), buttons);
+        listed += cellsOf(idleWindow(), 0);
+    }
+    EXPECT_EQ(QSet(listed.begin(), listed.end()).size(), 204);
+    EXPECT_EQ(listed.size(), 204);
+    EXPECT_EQ(press("CommandPrevious50"), "Showing 151 - 200");
+
+    service.route("/d/quotes", [&market = service.market()](const standin::Request &) {
+        return standin::namesAndExchanges(market, numberedCodes(50));
+    });
+    showComponents("^IXIC");
+    EXPECT_EQ(caption(), "Showing 1 - 50");
+    EXPECT_EQ(press("CommandNext50"), "Showing 51 - 50");
+    EXPECT_THAT(paging(), ElementsAre("CommandPrevious50"));
 }
 
 TEST_F(SearchWindowTest, AMarketListingOfAnyLengthLeavesNoTraceInLaterSearches)

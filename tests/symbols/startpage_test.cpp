@@ -15,7 +15,8 @@ TEST_F(StartPageTest, AListIsDeletedOnlyAfterAYesAndNeverWhileTheEditorIsOpen)
     click(startPage(), "btnDelete");
     click(editor, "cmdCancel");
 
-    prompts.willPress({Button::No, Button::Yes});
+    prompts.willPressEnter();
+    prompts.willPress({Button::Yes});
     click(startPage(), "btnDelete");
     EXPECT_THAT(gridRows(startPage(), "ListView1"),
                 ElementsAre("Only|ASCII (one file per symbol)|" + folder));

@@ -63,6 +63,22 @@ TEST(DialogPrompts, ShowARealBoxAndReturnItsButton)
     EXPECT_EQ(fileErrors(prompts, Error(53, "<b>gone")), Prompts::Button::Retry);
 }
 
+TEST(DialogPrompts, EnterPressesTheDefaultButtonThatTheQuestionNames)
+{
+    using Button = Prompts::Button;
+    const std::pair<QList<Button>, Button> questions[] = {
+        {{Button::Yes, Button::No}, Button::No},
+        {{Button::Ok, Button::Cancel}, Button::Cancel},
+        {{Button::Abort, Button::Retry, Button::Ignore}, Button::Ignore},
+    };
+    DialogPrompts prompts;
+    for (const auto &[buttons, defaultButton] : questions) {
+        inDialog({}, [](QWidget &box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(prompts.show({.text = "Sure?", .buttons = buttons, .defaultButton = defaultButton}),
+                  defaultButton);
+    }
+}
+
 TEST(HelpPages, LinkOnlyToPagesThatExistAndAllHangOffTheContents)
 {
     const QDir folder(sourceFile("docs/help"));

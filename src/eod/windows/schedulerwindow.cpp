@@ -149,8 +149,8 @@ void SchedulerWindow::deleteList()
 {
     const int id = m_lists->selectedId();
     if (id == 0
-        || !m_services.prompts.confirm("Are you sure you want to delete this list\n",
-                                       Prompts::Icon::Critical))
+        || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,
+                                       Prompts::Button::No))
         return;
     m_services.lists.setDownloadScheduled(id, false);
     refill(0);

@@ -173,7 +173,7 @@ void ForexWindow::deletePair()
 {
     const std::optional<int> index = m_grid->selectedPair();
     const QString question = QString("Are you sure you want to delete this symbol") + crlf;
-    if (!index || !m_services.prompts.confirm(question, Prompts::Icon::Critical))
+    if (!index || !m_services.prompts.confirm(question, Prompts::Icon::Critical, Prompts::Button::No))
         return;
     if (tryQuietly([&] { m_pairs.deleteSymbol(m_receiver.pairs().at(*index).pair.symbol); }))
         refreshList();

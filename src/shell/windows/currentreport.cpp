@@ -68,7 +68,8 @@ void CurrentReport::fill()
 
 void CurrentReport::removeNotFound()
 {
-    if (m_notFound->rowCount() == 0 || !m_services.prompts.confirm("Delete Symbols?"))
+    if (m_notFound->rowCount() == 0
+        || !m_services.prompts.confirm("Delete Symbols?", Prompts::Icon::None, Prompts::Button::No))
         return;
     attempt(m_services.prompts, [this] {
         RunResults(m_services.database).removeNotFoundSymbols();

@@ -124,7 +124,8 @@ void DatabaseView::addRowsToList(const QList<int> &rows)
 void DatabaseView::removeSelected()
 {
     if (!m_services.prompts.confirm("All selected symbols will be removed from the database\r\n"
-                                    + QString(33, u' ') + "Are you sure?"))
+                                        + QString(33, u' ') + "Are you sure?",
+                                    Prompts::Icon::None, Prompts::Button::No))
         return;
     const WaitCursor waiting;
     attempt(m_services.prompts,

@@ -129,7 +129,7 @@ QString ExportWindow::chooseFile()
     const bool mayWrite =
         !file.exists()
         || m_services.prompts.confirm(file.fileName() + " already exists.\nDo you want to replace it?",
-                                      Prompts::Icon::Warning);
+                                      Prompts::Icon::Warning, Prompts::Button::No);
     return mayWrite ? file.filePath() : QString();
 }
 

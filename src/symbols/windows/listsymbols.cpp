@@ -161,7 +161,8 @@ void ListSymbols::deleteAllSymbols()
     using Button = Prompts::Button;
     const Button answer = m_services.prompts.show({.text = "All symbols will be deleted from this list",
                                                    .icon = Prompts::Icon::Warning,
-                                                   .buttons = {Button::Ok, Button::Cancel}});
+                                                   .buttons = {Button::Ok, Button::Cancel},
+                                                   .defaultButton = Button::Cancel});
     if (answer == Button::Ok)
         removeRows(m_grid->allRows());
 }

@@ -114,8 +114,8 @@ void StartPage::deleteList()
 {
     const int listId = m_lists->selectedId();
     if (focusListEditor() || listId == 0
-        || !m_services.prompts.confirm("Are you sure you want to delete this list\n",
-                                       Prompts::Icon::Critical))
+        || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,
+                                       Prompts::Button::No))
         return;
     m_services.lists.deleteList(listId);
     emit listDeleted();
