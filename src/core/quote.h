@@ -70,7 +70,9 @@ struct History
     QString symbol;
     QString name;
     QList<HistoryDay> days;
-    bool fillsGaps = false; ///< it is the retry of ranges that failed, which may lie between stored days
+    /// The wizard's packages go only into empty securities, unless this is set. Every other history fills
+    /// the gaps of the securities that it goes into.
+    bool fillsGaps = false;
 };
 
 } // namespace tarvello

@@ -153,6 +153,11 @@ QDate dateFromNumber(int number)
     return {number / 10000, number / 100 % 100, number % 100};
 }
 
+bool isPlausibleDate(QDate date, QDate today)
+{
+    return date.isValid() && date.year() >= 1900 && date <= today.addDays(1);
+}
+
 int fullYear(int twoDigits, int currentYear)
 {
     const int latest = currentYear + 1;

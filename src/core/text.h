@@ -48,6 +48,10 @@ std::vector<QByteArrayView> splitLines(QByteArrayView text);
 int dateNumber(QDate date);
 QDate dateFromNumber(int number);
 
+/// False for a day that no quote can have: before 1900, or after the day that has begun somewhere on
+/// earth while it is `today` here.
+bool isPlausibleDate(QDate date, QDate today);
+
 /// The latest year that ends in these two digits and is not after next year.
 int fullYear(int twoDigits, int currentYear);
 

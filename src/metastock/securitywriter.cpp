@@ -119,7 +119,7 @@ void SecurityWriter::writeToIndexedFolders(const History &history, const QList<B
     }
 }
 
-void SecurityWriter::mergeHistory(const QString &path, const Security &security, QList<Bar> days,
+void SecurityWriter::mergeHistory(const QString &path, const Security &security, const QList<Bar> &days,
                                   bool fillsGaps)
 {
     log().writeLog("reading symbol ", path, " ", security.symbol);
@@ -128,10 +128,8 @@ void SecurityWriter::mergeHistory(const QString &path, const Security &security,
     if (stored && m_metaStock.wizardRunning && m_reach == Reach::IndexedFolders && !fillsGaps)
         return;
 
-    if (stored && !fillsGaps)
-        days.removeIf(
-            [&](const Bar &day) { return day.date >= stored->first && day.date <= stored->second; });
-    // Also without days, which brings the dates in the indexes up to date after a run that was cut off.
+    // Only the days that the security lacks go in, also those between its stored ones. Also without days,
+    // which brings the dates in the indexes up to date after a run that was cut off.
     if (writer.appendArrays(security, days) > 0 && stored)
         m_context.requestCurrentQuotes();
 }

@@ -32,8 +32,8 @@ private:
     void writeDay(const Quote &quote);
     void writeToIndexedFolders(const History &history, const QList<metastock::Bar> &days);
 
-    void mergeHistory(const QString &path, const metastock::Security &security, QList<metastock::Bar> days,
-                      bool fillsGaps);
+    void mergeHistory(const QString &path, const metastock::Security &security,
+                      const QList<metastock::Bar> &days, bool fillsGaps);
     void logDecoded(const History &history, const QList<metastock::Bar> &days);
 
     /// Repeats a step for as long as the folder is in use and the user answers that with OK.

@@ -88,21 +88,19 @@ int monthNumber(QByteArrayView name)
     return 0;
 }
 
-/// Reads "2010-01-05" or "5-Jan-10". Invalid unless it is a real day, at the latest in next year.
-QDate parseDate(QByteArrayView text, int currentYear)
+/// Reads "2010-01-05" or "5-Jan-10". Invalid unless it is a plausible day.
+QDate parseDate(QByteArrayView text, QDate today)
 {
+    QDate date;
     if (text.size() == 10) {
-        const int year = wholeNumber(text.first(4));
-        if (year < 1000 || year > currentYear + 1)
-            return {};
-        return {year, wholeNumber(text.sliced(5, 2)), wholeNumber(text.last(2))};
+        date = {wholeNumber(text.first(4)), wholeNumber(text.sliced(5, 2)), wholeNumber(text.last(2))};
+    } else {
+        const qsizetype dash = text.indexOf('-');
+        const QByteArrayView rest = text.sliced(dash + 1);
+        if (const int year = rest.size() == 6 ? wholeNumber(rest.last(2)) : -1; year >= 0)
+            date = {fullYear(year, today.year()), monthNumber(rest.first(3)), wholeNumber(text.first(dash))};
     }
-    const qsizetype dash = text.indexOf('-');
-    const QByteArrayView rest = text.sliced(dash + 1);
-    const int year = rest.size() == 6 ? wholeNumber(rest.last(2)) : -1;
-    if (year < 0)
-        return {};
-    return {fullYear(year, currentYear), monthNumber(rest.first(3)), wholeNumber(text.first(dash))};
+    return isPlausibleDate(date, today) ? date : QDate();
 }
 
 /// Cut off after four decimals, and without a zero before the point: the stored files are full of ".25".
@@ -172,6 +170,19 @@ double splitRatio(const Fields &fields, const Values &values)
     return ratio != 0 && values.arePlausible(ratio) ? ratio : 0;
 }
 
+/// Puts the days in order, each once. They come in the reverse order of the answer's lines, so the last of
+/// one date is the first line of its day.
+void keepFirstLineOfEachDay(QList<HistoryDay> &days)
+{
+    if (std::ranges::adjacent_find(days, std::ranges::greater_equal(), &HistoryDay::date) == days.end())
+        return;
+    std::ranges::stable_sort(days, {}, &HistoryDay::date);
+    const auto kept =
+        std::unique(days.rbegin(), days.rend(),
+                    [](const HistoryDay &one, const HistoryDay &other) { return one.date == other.date; });
+    days.erase(days.begin(), kept.base());
+}
+
 HistoryDay dayOf(QDate date, const Values &values, double ratio)
 {
     const auto price = [&](int index) {
@@ -207,10 +218,14 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
         const Fields fields(*line);
         if (fields.count() <= Close || !fields[Date].contains('-'))
             continue;
-        const QDate date = parseDate(fields[Date], rules.currentYear);
+        const QDate date = parseDate(fields[Date], rules.today);
         const Values values = valuesOf(fields, volumeColumn);
         if (!date.isValid() || !values.arePlausible() || (volumeColumn && fields.count() <= Volume)) {
             note("Dropped ", rules.symbol, ": ", *line);
+            continue;
+        }
+        if (date < rules.period.first || date > rules.period.last) {
+            note("Not asked for ", rules.symbol, ": ", *line);
             continue;
         }
         if (values.close().value == 0)
@@ -224,6 +239,7 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
         if (!needsVolume || day.volume != "0")
             history.days += std::move(day);
     }
+    keepFirstLineOfEachDay(history.days);
     return history;
 }
 

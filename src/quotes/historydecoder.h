@@ -5,25 +5,37 @@
 
 namespace tarvello {
 
+/// Both ends count.
+struct DateRange
+{
+    QDate first;
+    QDate last;
+
+    bool operator==(const DateRange &) const = default;
+};
+
 struct HistoryRules
 {
     QString symbol;
-    int currentYear = 0;
+    QDate today;      ///< of the program's clock
+    DateRange period; ///< that was asked for; the answer's other days are left out
     bool adjustSplits = false;
     bool rejectZeroVolume = false;
 };
 
 struct DecodedHistory
 {
-    QList<HistoryDay> days; ///< those that are kept, oldest first
+    QList<HistoryDay> days; ///< those that are kept, oldest first, each once
 
-    /// The earliest and the latest day of the answer, also if they are not kept. Invalid when it has none.
+    /// The earliest and the latest day of the answer in the period, also if they are not kept. Invalid when
+    /// it has none.
     QDate first;
     QDate last;
 };
 
 /// Reads an answer of a history endpoint, which has the newest day first. Lines that hold no quote, or one
-/// with an impossible date or value, are left out.
+/// with an impossible date or value, are left out, and so are days outside the period. Of the lines of one
+/// day the first counts, as in an answer of current quotes.
 DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, Log *log = nullptr);
 
 } // namespace tarvello

@@ -52,14 +52,15 @@ Task<FetchedHistory> HistoryFetcher::fetch(QString symbol, QList<DateRange> rang
         const Address address = addressOf(symbol, range);
         log.writeLog("Url: ", m_services.http.hosts().text(address));
         emit phaseChanged("Downloading " + symbol);
-        const Answer answer = co_await fetchUrl(address, symbol, stop);
+        const HistoryRules rules = rulesFor(symbol, asked);
+        const Answer answer = co_await fetchUrl(address, rules, stop);
         log.writeLog("Response from Yahoo :", answer.text);
         if (stop.stop_requested())
             break;
 
         emit phaseChanged("Decoding data....");
         emit detailChanged({});
-        takeAnswer(answer, symbol, range, history);
+        takeAnswer(answer, rules, range, history);
     }
     co_return history;
 }
@@ -78,15 +79,17 @@ Address HistoryFetcher::addressOf(const QString &symbol, DateRange range) const
                       + query("&d=%1&e=%2&f=%3", range.last) + "&y=0&g=d&ignore=.csv"};
 }
 
-HistoryRules HistoryFetcher::rulesFor(const QString &symbol) const
+HistoryRules HistoryFetcher::rulesFor(const QString &symbol, DateRange asked) const
 {
     return {.symbol = symbol,
-            .currentYear = m_services.clock.today().year(),
+            .today = m_services.clock.today(),
+            .period = asked,
             .adjustSplits = m_services.settings.adjustSplits,
             .rejectZeroVolume = m_services.settings.rejectZeroVolume};
 }
 
-Task<HistoryFetcher::Answer> HistoryFetcher::fetchUrl(Address address, QString symbol, std::stop_token stop)
+Task<HistoryFetcher::Answer> HistoryFetcher::fetchUrl(Address address, HistoryRules rules,
+                                                      std::stop_token stop)
 {
     Settings &settings = m_services.settings;
     Log &log = m_services.log;
@@ -105,7 +108,7 @@ Task<HistoryFetcher::Answer> HistoryFetcher::fetchUrl(Address address, QString s
             answer.timedOut = true;
             settings.raiseRequestTimeout(longestTimeout);
         }
-        const QByteArray text = isStale(reply.body, address, symbol) ? QByteArray() : reply.body;
+        const QByteArray text = isStale(reply.body, address, rules.symbol) ? QByteArray() : reply.body;
         log.writeLog("timeout: ", double(settings.requestTimeout.count()));
         log.writeLog(reply.description);
         log.writeLog(text);
@@ -114,7 +117,7 @@ Task<HistoryFetcher::Answer> HistoryFetcher::fetchUrl(Address address, QString s
         if ((!reply.ok() && !reply.transportFailed()) || (isPage && text.toUpper().contains("NOT FOUND")))
             break;
         log.writeLog("Teller :", double(++attempts));
-        if (!isPage && (text.size() > scrapLength || decodeHistory(text, rulesFor(symbol)).last.isValid())) {
+        if (!isPage && (text.size() > scrapLength || decodeHistory(text, rules).last.isValid())) {
             m_lastAddress = address;
             m_lastAnswer = text;
             co_return Answer{.text = text};
@@ -130,12 +133,11 @@ bool HistoryFetcher::isStale(const QByteArray &text, const Address &address, con
            && m_services.symbolTables.convertSymbol(symbol) == symbol;
 }
 
-void HistoryFetcher::takeAnswer(const Answer &answer, const QString &symbol, DateRange range,
+void HistoryFetcher::takeAnswer(const Answer &answer, const HistoryRules &rules, DateRange range,
                                 FetchedHistory &history)
 {
     const bool usable = !answer.text.isEmpty() && !answer.text.contains("No Prices");
-    DecodedHistory decoded =
-        usable ? decodeHistory(answer.text, rulesFor(symbol), &m_services.log) : DecodedHistory();
+    DecodedHistory decoded = usable ? decodeHistory(answer.text, rules, &m_services.log) : DecodedHistory();
     if (!decoded.last.isValid()) {
         // A table whose lines are not filled in yet is no failure while the day is still going on.
         const QDate today = m_services.clock.today();

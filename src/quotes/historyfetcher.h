@@ -8,15 +8,6 @@
 
 namespace tarvello {
 
-/// Both ends count.
-struct DateRange
-{
-    QDate first;
-    QDate last;
-
-    bool operator==(const DateRange &) const = default;
-};
-
 enum class RangeResult { Succeeded, Failed, TimedOut };
 
 struct RangeOutcome
@@ -62,10 +53,11 @@ private:
     };
 
     Address addressOf(const QString &symbol, DateRange range) const;
-    HistoryRules rulesFor(const QString &symbol) const;
-    Task<Answer> fetchUrl(Address address, QString symbol, std::stop_token stop);
+    HistoryRules rulesFor(const QString &symbol, DateRange asked) const;
+    Task<Answer> fetchUrl(Address address, HistoryRules rules, std::stop_token stop);
     bool isStale(const QByteArray &text, const Address &address, const QString &symbol) const;
-    void takeAnswer(const Answer &answer, const QString &symbol, DateRange range, FetchedHistory &history);
+    void takeAnswer(const Answer &answer, const HistoryRules &rules, DateRange range,
+                    FetchedHistory &history);
 
     Services &m_services;
     RequestPacer m_pacer;

@@ -102,7 +102,7 @@ Task<QuoteLoader::Fetched> QuoteLoader::fetchUrl(Address address, std::stop_toke
 QList<QuoteLine> QuoteLoader::matchLines(const QStringList &symbols, const QByteArray &answer,
                                          const QuoteSource &source)
 {
-    const QList<QuoteLine> lines = parseQuotes(answer, {.currentYear = m_clock.today().year(),
+    const QList<QuoteLine> lines = parseQuotes(answer, {.today = m_clock.today(),
                                                         .ownServer = source.host == Host::QuoteServer,
                                                         .rejectZeroVolume = m_settings.rejectZeroVolume,
                                                         .firstSymbol = symbols.value(0)});

@@ -63,9 +63,9 @@ char separatorOf(QByteArrayView line)
     return ',';
 }
 
-QDate plausible(QDate date, int currentYear)
+QDate plausible(QDate date, QDate today)
 {
-    return date.year() >= 1900 && date.year() <= currentYear + 1 ? date : QDate();
+    return isPlausibleDate(date, today) ? date : QDate();
 }
 
 bool holdsTime(QByteArrayView field)
@@ -96,7 +96,7 @@ void readDateAndTime(Fields &fields, char separator, const QuoteRules &rules, Qu
 {
     if (rules.ownServer) {
         if (fields[Date].size() == 8)
-            quote.date = plausible(dateFromNumber(leadingInteger(fields[Date])), rules.currentYear);
+            quote.date = plausible(dateFromNumber(leadingInteger(fields[Date])), rules.today);
         quote.time = withoutControlCharacters(fromWindows1252(fields[Time]));
         return;
     }
@@ -106,7 +106,7 @@ void readDateAndTime(Fields &fields, char separator, const QuoteRules &rules, Qu
     if (shifted)
         fields.dropFirstMissing();
     const bool timeFirst = shifted || holdsTime(fields[Date]);
-    quote.date = parseQuoteDate(fields[timeFirst ? Time : Date], separator, rules.currentYear);
+    quote.date = parseQuoteDate(fields[timeFirst ? Time : Date], separator, rules.today);
     quote.time = fields.text(timeFirst ? Date : Time);
 
     if (quote.date.isValid() && rules.australianDate.isValid()) {
@@ -183,7 +183,7 @@ QList<QuoteLine> parseQuotes(QByteArrayView answer, const QuoteRules &rules)
     return result;
 }
 
-QDate parseQuoteDate(QByteArrayView text, char separator, int currentYear)
+QDate parseQuoteDate(QByteArrayView text, char separator, QDate today)
 {
     const QByteArray bare = text.toByteArray().replace("\"", "");
     const auto parts = splitFields(bare, '/');
@@ -192,7 +192,7 @@ QDate parseQuoteDate(QByteArrayView text, char separator, int currentYear)
     const bool monthFirst = separator == ',';
     const QDate date(leadingInteger(parts[2]), leadingInteger(parts[monthFirst ? 0 : 1]),
                      leadingInteger(parts[monthFirst ? 1 : 0]));
-    return plausible(date, currentYear);
+    return plausible(date, today);
 }
 
 } // namespace tarvello

@@ -18,7 +18,7 @@ struct QuoteLine
 
 struct QuoteRules
 {
-    int currentYear = 0;
+    QDate today;            ///< of the program's clock; a quote of a later day than tomorrow is not found
     bool ownServer = false; ///< the maker's server writes dates as YYYYMMDD, and is trusted on volumes
     bool rejectZeroVolume = false;
     QString firstSymbol; ///< stands in for an empty symbol field
@@ -33,7 +33,7 @@ struct QuoteRules
 QList<QuoteLine> parseQuotes(QByteArrayView answer, const QuoteRules &rules);
 
 /// Reads month/day/year from a line separated by commas, day/month/year from one separated by semicolons.
-/// Invalid unless it is a real day from 1900 up to next year.
-QDate parseQuoteDate(QByteArrayView text, char separator, int currentYear);
+/// Invalid unless it is a plausible day (isPlausibleDate).
+QDate parseQuoteDate(QByteArrayView text, char separator, QDate today);
 
 } // namespace tarvello

@@ -185,7 +185,7 @@ Task<std::optional<HistoryRun::Outcomes>> HistoryRun::downloadSymbol(Order order
     if (isStopped())
         co_return std::optional<Outcomes>();
 
-    History history{code, order.symbol.name, std::move(fetched.days), order.missing.has_value()};
+    History history{code, order.symbol.name, std::move(fetched.days)};
     if (!co_await m_export.writeHistory(std::move(history), todaysQuote)) {
         for (RangeOutcome &outcome : fetched.outcomes)
             revoke(outcome.result);

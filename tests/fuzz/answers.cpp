@@ -17,6 +17,8 @@ namespace tarvello::fuzz {
 
 namespace {
 
+const QDate today(currentYear, 6, 15);
+
 /// Takes a day that a parser has accepted through every layout.
 void checkWritable(const LineLabels &labels, const HistoryDay &day)
 {
@@ -44,15 +46,16 @@ void checkWritable(const LineLabels &labels, const HistoryDay &day)
 
 void quoteAnswer(const QByteArray &input)
 {
-    const QuoteRules ownServer{.currentYear = currentYear, .ownServer = true};
-    const QuoteRules publicService{.currentYear = currentYear,
+    const QuoteRules ownServer{.today = today, .ownServer = true};
+    const QuoteRules publicService{.today = today,
                                    .rejectZeroVolume = true,
                                    .firstSymbol = "FIRST",
-                                   .australianDate = {currentYear, 6, 16},
+                                   .australianDate = today.addDays(1),
                                    .quoteRegion = "US"};
     for (const auto &[quote, verdict] : parseQuotes(input, ownServer) + parseQuotes(input, publicService)) {
         if (verdict != Verdict::Accepted)
             continue;
+        require(quote.date <= today.addDays(1), "a quote is not from the future");
         checkWritable({quote.symbol, quote.name, quote.time}, HistoryDay::of(quote));
         for (const bool byName : {false, true}) {
             const QString stem = fileStem({quote.symbol, quote.name}, byName);
@@ -64,11 +67,17 @@ void quoteAnswer(const QByteArray &input)
 
 void historyAnswer(const QByteArray &input)
 {
+    const DateRange period{{1990, 1, 1}, today.addDays(7)};
     for (const bool strict : {false, true}) {
-        const DecodedHistory history = decodeHistory(input, {"A", currentYear, strict, strict});
+        const DecodedHistory history = decodeHistory(input, {"A", today, period, strict, strict});
+        QDate previous;
         for (const HistoryDay &day : history.days) {
             checkWritable({"A", "Name"}, day);
             require(history.first <= day.date && day.date <= history.last, "the range holds every day");
+            require(period.first <= day.date && day.date <= today.addDays(1),
+                    "a day lies in the period asked for, and not in the future");
+            require(previous < day.date, "each day comes once, in order");
+            previous = day.date;
         }
     }
 }

@@ -58,7 +58,7 @@ public:
 
     Task<> writeHistory(History history) override
     {
-        m_calls += QString::fromLatin1(history.fillsGaps ? "gaps " : "history ") + history.symbol;
+        m_calls += "history " + history.symbol;
         m_context.requestCurrentQuotes();
         co_return;
     }
@@ -181,6 +181,35 @@ TEST_F(HistoryDownload, TheRetryFillsAGapInAMetaStockSecurityToo)
     EXPECT_EQ(daysInMetaStock(folder, "ABC.MI"), weekdays({2010, 1, 2}, {2011, 6, 30}) << 2026'06'15);
 }
 
+TEST_F(HistoryDownload, AHistoryBetweenStoredDaysFillsThemInEveryFormat)
+{
+    const QString metaStock = installation.makeFolder("metastock");
+    addList(services(), "MetaStock", {.format = ExportFormat::MetastockEod, .folder = metaStock}, {"ABC.MI"});
+    add(ExportFormat::Ascii, ".ASC", {"ABC.MI"});
+    QWidget &daily = open("menudownloadnow", "Autodownload");
+    download(daily);
+    click(daily, "cmdFinished");
+
+    for (const DateRange &period : {DateRange{{2012, 1, 2}, {2012, 4, 20}}, {{2012, 4, 23}, {2012, 6, 29}}}) {
+        click(openWindow(period.first, period.last), "Command1");
+        // Days joined to stored ones call for current quotes, after which the window closes.
+        waitUntil([] {
+            const QWidget *history = shownWindow("History");
+            return !history || child(*history, "Command1").isEnabled();
+        });
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"The current quotes must be downloaded now")));
+        for (const char *name : {"History", "Autodownload"}) {
+            if (const QWidget *window = shownWindow(QString::fromLatin1(name)))
+                click(*window, "cmdFinished");
+        }
+    }
+
+    const QList<int> days = weekdays({2012, 1, 2}, {2012, 6, 29}) << 2026'06'15;
+    EXPECT_EQ(daysInMetaStock(metaStock, "ABC.MI"), days);
+    EXPECT_EQ(daysIn(folder + "ABC_MI.ASC", TextLayout::Ascii), days);
+    EXPECT_THAT(column("SELECT ticker FROM history WHERE NOT gelukt"), IsEmpty());
+}
+
 TEST_F(HistoryDownload, WhatStaysMissingIsReportedAndCanBeAskedForAgain)
 {
     add(ExportFormat::Vision2000, {}, {"A", "B"});
@@ -266,7 +295,7 @@ TEST_F(HistoryDownload, AWriterCanHaveCurrentQuotesFollowAndACallerWaitsForThose
 
     await(commands.history().download({.dates = {{2010, 1, 4}, {2010, 1, 8}}}));
 
-    EXPECT_THAT(calls, ElementsAre("history A", "gaps B", "quote A", "quote B"));
+    EXPECT_THAT(calls, ElementsAre("history A", "history B", "quote A", "quote B"));
     EXPECT_THAT(prompts.takeTexts(),
                 ElementsAre("The current quotes must be downloaded now to set the dates correct"));
     EXPECT_FALSE(shownWindow("History"));

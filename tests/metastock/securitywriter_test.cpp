@@ -133,22 +133,17 @@ TEST_F(SecurityWriterTest, AFolderInUseAsksUntilCancelButNeverInAScheduledRun)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(question));
 }
 
-TEST_F(SecurityWriterTest, AHistoryAddsDaysAtBothEndsAndOnlyARetryFillsGaps)
+TEST_F(SecurityWriterTest, AHistoryAddsTheDaysThatASecurityLacksWhereverTheyFall)
 {
     EXPECT_FALSE(run.lastStoredDate({"ABC", {}}).isValid());
     EXPECT_TRUE(await(run.writeHistory(historyOf({12, 31, 8}, "1"))));
-    await(run.writeHistory(historyOf({8, 10}, "2")));
+    await(run.writeHistory(historyOf({8, 12}, "2")));
     EXPECT_EQ(currentQuoteRequests, 0);
 
     await(run.writeHistory(historyOf({5, 8, 10, 12, 15}, "3")));
-    EXPECT_THAT(closes(folder), ElementsAre("5:3", "8:1", "12:1", "15:3"));
+    EXPECT_THAT(closes(folder), ElementsAre("5:3", "8:1", "10:3", "12:1", "15:3"));
     EXPECT_EQ(currentQuoteRequests, 1);
     EXPECT_EQ(run.lastStoredDate({"ABC", {}}), QDate(2026, 6, 15));
-
-    History retry = historyOf({8, 10}, "4");
-    retry.fillsGaps = true;
-    await(run.writeHistory(retry));
-    EXPECT_THAT(closes(folder), ElementsAre("5:3", "8:1", "10:4", "12:1", "15:3"));
 }
 
 TEST_F(SecurityWriterTest, TheWizardFillsEmptySecuritiesInEveryIndexedFolder)

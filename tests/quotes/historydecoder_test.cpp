@@ -22,6 +22,8 @@ QByteArray decoded(const QByteArray &answer, const HistoryRules &rules)
 }
 
 const QByteArray header = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+const QDate today(2026, 6, 15);
+const DateRange anyDay{{1800, 1, 1}, today.addDays(7)};
 
 } // namespace
 
@@ -30,7 +32,9 @@ TEST(HistoryDecoder, ReadsAdjustsOrDropsALine)
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"8-Jan-10,1,2,3,4,5\r\n7-JAN-10,1,2,3,4,5", "20100107,1,2,3,4,5 20100108,1,2,3,4,5"},
         {"2010-01-05, 1.50 ,0,N/A,2.10,007,2.10\r\n", "20100105,1.50,2.10,2.10,2.10,7"},
-        {"15-Mar-28,1,1,1,1,1\n15-Mar-27,1,1,1,1,1", "20270315,1,1,1,1,1 19280315,1,1,1,1,1"},
+        {"15-Mar-28,1,1,1,1,1\n15-Mar-27,1,1,1,1,1", "19280315,1,1,1,1,1"},
+        {"2026-06-17,1,1,1,1,1\n17-Jun-26,1,1,1,1,1\n2026-06-16,1,1,1,1,1", "20260616,1,1,1,1,1"},
+        {"1900-01-01,1,1,1,1,1\n1899-12-31,1,1,1,1,1", "19000101,1,1,1,1,1"},
         {"2010-01-05,1e2,1|\x01,inf,2,1e3", "20100105,100,1,2,2,1000"},
         // Splits
         {"2010-01-05,30,1,0.0001,20,1001,10", "20100105,15,.5,0,10,2002"},
@@ -44,8 +48,8 @@ TEST(HistoryDecoder, ReadsAdjustsOrDropsALine)
          ""},
     };
     for (const auto &[lines, days] : cases)
-        EXPECT_EQ(decoded(header + lines, {.currentYear = 2026, .adjustSplits = true}), days);
-    EXPECT_EQ(decoded(header + "2010-01-05,30,1,1,20,1000,10", {.currentYear = 2026}),
+        EXPECT_EQ(decoded(header + lines, {.today = today, .period = anyDay, .adjustSplits = true}), days);
+    EXPECT_EQ(decoded(header + "2010-01-05,30,1,1,20,1000,10", {.today = today, .period = anyDay}),
               "20100105,30,1,1,20,1000");
 }
 
@@ -54,10 +58,21 @@ TEST(HistoryDecoder, ADayWithoutVolumeCountsEvenWhereItIsRejected)
     const QByteArray answer = "Date,Open,High,Low,Close\n6-Jan-10,1,1,1,1,9\n5-Jan-10,1,1,1,1\n";
     for (const auto &[symbol, kept] :
          {std::pair{QString("IBM"), 0}, {"^AEX", 2}, {"eurusd=x", 2}, {"omxs30.st", 2}}) {
-        const DecodedHistory history =
-            decodeHistory(answer, {.symbol = symbol, .currentYear = 2026, .rejectZeroVolume = true});
+        const DecodedHistory history = decodeHistory(
+            answer, {.symbol = symbol, .today = today, .period = anyDay, .rejectZeroVolume = true});
         EXPECT_THAT(history, testing::FieldsAre(testing::SizeIs(kept), QDate(2010, 1, 5), QDate(2010, 1, 6)));
     }
+}
+
+TEST(HistoryDecoder, KeepsTheFirstLineOfEachDayOfThePeriodAskedFor)
+{
+    const QByteArray answer = header
+                              + "2010-01-11,1,1,1,6,1\n2010-01-05,1,1,1,2,1\n2010-01-05,1,1,1,3,1\n"
+                                "2010-01-04,1,1,1,1,1\n2010-01-05,1,1,1,4,1\n1990-01-02,1,1,1,5,1\n";
+    const HistoryRules rules{.today = today, .period = {{2010, 1, 4}, {2010, 1, 8}}};
+    EXPECT_EQ(decoded(answer, rules), "20100104,1,1,1,1,1 20100105,1,1,1,2,1");
+    EXPECT_THAT(decodeHistory(answer, rules),
+                testing::FieldsAre(testing::SizeIs(2), rules.period.first, QDate(2010, 1, 5)));
 }
 
 } // namespace tarvello::test

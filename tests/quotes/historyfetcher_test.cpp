@@ -85,6 +85,16 @@ TEST_F(HistoryFetcherTest, TheAnswerForAnotherAddressIsStale)
     EXPECT_THAT(service.requests("hpq"), SizeIs(2));
 }
 
+TEST_F(HistoryFetcherTest, DaysOutsideTheRangeAreLeftOutAndLogged)
+{
+    enableLog();
+    service.serve("/table.csv", header + "2010-01-04,1,1,1,1,1,1\n1990-01-02,2,2,2,2,2,2\n");
+    const DateRange monday{week.first, week.first};
+    EXPECT_THAT(fetch("IBM", {week}),
+                testing::FieldsAre(SizeIs(1), ElementsAre(RangeOutcome{monday, Succeeded}), monday.last));
+    EXPECT_THAT(logText(), Has("not asked for ibm: 1990-01-02,2,2,2,2,2,2\r"));
+}
+
 TEST_F(HistoryFetcherTest, RequestsArePacedAndEachTimeOutAllowsMoreTime)
 {
     services().settings.useDelay = true;

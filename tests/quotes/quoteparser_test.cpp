@@ -8,7 +8,7 @@ namespace {
 
 QByteArray parsed(const QByteArray &line, QuoteRules rules = {})
 {
-    rules.currentYear = 2026;
+    rules.today = {2026, 6, 15};
     rules.firstSymbol = "FIRST";
     const QList<QuoteLine> lines = parseQuotes(line + "\r\n", rules);
     if (lines.isEmpty())
@@ -35,7 +35,7 @@ TEST(QuoteParser, ReadsEveryFormOfLine)
         {R"(A;17:35;2/3/2026;1,5;3;1;2,25;7;N;X,Y)", "A|20260302|17:35|1.5|3|1|2.25|7|X.Y"},
         {R"("A","6/15/2026","4:00pm",1,3,1,2,7,"N","X;Y")", "A|20260615|4:00pm|1|3|1|2|7|X;Y"},
         {R"("A",N/A,"4:00pm","6/15/2026",1,3,1,2,7,"N","X")", "A|20260615|4:00pm|1|3|1|2|7|X"},
-        {R"(,"1/1/2027","t",1,3,1,2,7,"N"," ")", "FIRST|20270101|t|1|3|1|2|7|FIRST"},
+        {R"(,"6/16/2026","t",1,3,1,2,7,"N"," ")", "FIRST|20260616|t|1|3|1|2|7|FIRST"},
         {R"("A","6/15/2026","t",N/A,N/A,N/A,2,N/A,"N","Fund")", "A|20260615|t|2|2|2|2|0|Fund"},
         {R"("C.CBT","6/15/2026","t",N/A,3,1,2,7,"N","X")", "C.CBT|20260615|t|0|3|1|2|7|X"},
         {R"("A","6/15/2009","t",0,0,0,2,7,"N","X")", "A|20090615|t|0|0|0|2|7|X"},
@@ -45,13 +45,15 @@ TEST(QuoteParser, ReadsEveryFormOfLine)
         {R"("A","6/15/2026","t",1,3,1,N/A,7,"N","X")", "not found"},
         {R"("A","6/15/2026","t",1,1e999,1,2,7,"N","X")", "not found"},
         {R"("A","N/A","N/A",N/A,N/A,N/A,0.00,N/A,"N/A","A")", "not found"},
-        {R"("A","1/1/2028","t",1,3,1,2,7,"N","X")", "not found"},
+        {R"("A","6/17/2026","t",1,3,1,2,7,"N","X")", "not found"},
+        {R"("A","1/1/2027","t",1,3,1,2,7,"N","X")", "not found"},
         {R"("A","2/30/2026","t",1,3,1,2,7,"N","X")", "not found"},
         {R"("A","12/31/1999","t",1,3,1,2,7,"N","X")", "not found"},
         {R"("A","6/15/2026","t",1,3,1,2)", "skipped"},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(parsed(line), expected) << line.constData();
+    EXPECT_EQ(parsed("A.AS,20260617,17:30,1,3,1,2,7,AEX,X", {.ownServer = true}), "not found");
 }
 
 TEST(QuoteParser, RejectsZeroVolumeOnlyWhereVolumeIsExpected)

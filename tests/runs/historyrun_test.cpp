@@ -1,3 +1,4 @@
+#include "metastock/securitywriter.h"
 #include "runs/historyrun.h"
 #include "support/servicestest.h"
 
@@ -153,6 +154,33 @@ TEST_F(HistoryRunTest, AStoppedRetryStillKnowsWhatIsMissing)
     EXPECT_TRUE(await(std::move(task)).missingAfterRetry);
     EXPECT_THAT(column("SELECT ticker FROM history WHERE nietgelukt"), ElementsAre("A", "B", "C"));
     EXPECT_THAT(filesIn(folder), ElementsAre("History-1.PRN"));
+}
+
+TEST_F(HistoryRunTest, EveryFormatKeepsTheSameLineOfADayAndNoneADayThatWasNotAskedFor)
+{
+    MetaStockServices metaStock(services());
+    ASSERT_TRUE(metaStock.vestrum.registerVestrum());
+    SecurityWriter::addTo(catalog, metaStock);
+    service.serve("/table.csv",
+                  "Date,Open,High,Low,Close,Volume\n2010-01-05,2,2,2,2,1\n2010-01-05,3,3,3,3,1\n"
+                  "2010-01-04,1,1,1,1,1\n1990-01-02,4,4,4,4,1\n");
+    add(ExportFormat::Ascii, ".ASC", {"A"});
+    add(ExportFormat::Vision2000, {}, {"A"});
+    addList(services(), "MetaStock", {.format = ExportFormat::MetastockEod, .folder = folder}, {"A"});
+
+    download(week);
+
+    EXPECT_EQ(files::read(folder + "A.ASC"), crlfLines({"20100104,1,1,1,1,1", "20100105,2,2,2,2,1"}));
+    EXPECT_EQ(files::read(folder + "history-1.vsn"),
+              crlfLines({"0|8|precq", "7|TVUS|A|A Holding||20100104|1.0000|1.0000|1.0000|1.0000|1",
+                         "7|TVUS|A|A Holding||20100105|2.0000|2.0000|2.0000|2.0000|1"}));
+    const auto library = metaStock.vestrum.library().openFolder(folder);
+    QList<float> closes;
+    for (const metastock::Bar &bar : library->loadData(library->securities().value(0)))
+        closes += bar.close;
+    EXPECT_THAT(closes, ElementsAre(1, 2));
+    const QString stored = "A 2010-01-04 2010-01-05";
+    EXPECT_THAT(rows("gelukt"), ElementsAre(stored, stored, stored));
 }
 
 TEST_F(HistoryRunTest, ADayThatTwoDigitsCannotTellFromThisCenturysIsLeftOut)

@@ -38,6 +38,12 @@ TEST(TextMerge, SortsAHistoryInButNeverLosesALine)
     EXPECT_EQ(merge.withHistory("A,D,191231,old\r\na note\r\n", days), std::nullopt);
 }
 
+TEST(RecordLines, AVisionNameCannotMoveTheFieldsAfterIt)
+{
+    const HistoryDay day{{2026, 6, 15}, "1", "2", ".5", "1.5", "100"};
+    EXPECT_EQ(visionRecord({"IBM", "|A|b|"}, day), "7|TVUS|IBM|Ab||20260615|1|2|.5|1.5|100");
+}
+
 TEST(Kbf, EncodesAndSaturates)
 {
     EXPECT_EQ(kbfRecord({2012, 4, 20}, 13.5, 12.25, 12.75, 70000).toHex(), "0ca20d00800c00400c00c0110170");
