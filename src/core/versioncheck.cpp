@@ -13,20 +13,34 @@ VersionCheck::VersionCheck(HttpClient &http, Prompts &prompts, const Settings &s
 
 Task<bool> VersionCheck::checkNewVersion(std::stop_token stop)
 {
-    const HttpAnswer answer =
-        co_await m_http.get({.address = {Host::Update, "/update/proversion.txt"}}, stop);
-    // Versions are published as decimal numbers: 1.41 is newer than 1.4, and 1.40 is not.
-    if (leadingNumber(answer.body) <= leadingNumber(programVersion().toString())
-        || !m_prompts.confirm(QString("There is a new version of %1\nDownload now?").arg(programName)))
-        co_return false;
-    emit updateAccepted();
-    co_return true;
+    co_return offerNewer(co_await publishedVersion(stop));
 }
 
 Task<> VersionCheck::checkVersionOnce(std::stop_token stop)
 {
-    if (!std::exchange(m_checked, true))
-        co_await checkNewVersion(stop);
+    if (std::exchange(m_checked, true))
+        co_return;
+    const HttpAnswer published = co_await publishedVersion(stop);
+    // A run that was stopped before the answer came has not made the check.
+    if (published.outcome == HttpAnswer::Outcome::Stopped)
+        m_checked = false;
+    else
+        offerNewer(published);
+}
+
+Task<HttpAnswer> VersionCheck::publishedVersion(std::stop_token stop)
+{
+    return m_http.get({.address = {Host::Update, "/update/proversion.txt"}}, std::move(stop));
+}
+
+bool VersionCheck::offerNewer(const HttpAnswer &published)
+{
+    // Versions are published as decimal numbers: 1.41 is newer than 1.4, and 1.40 is not.
+    if (leadingNumber(published.body) <= leadingNumber(programVersion().toString())
+        || !m_prompts.confirm(QString("There is a new version of %1\nDownload now?").arg(programName)))
+        return false;
+    emit updateAccepted();
+    return true;
 }
 
 Task<int> VersionCheck::checkHelpVersion(std::stop_token stop)

@@ -28,6 +28,9 @@ signals:
     void updateAccepted();
 
 private:
+    Task<HttpAnswer> publishedVersion(std::stop_token stop);
+    bool offerNewer(const HttpAnswer &published);
+
     HttpClient &m_http;
     Prompts &m_prompts;
     const Settings &m_settings;

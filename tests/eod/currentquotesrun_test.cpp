@@ -160,6 +160,26 @@ TEST_F(CurrentQuotesRunTest, AScheduledRunAsksNothingRecordsNothingAndTellsWhatI
         IsEmpty());
 }
 
+TEST_F(CurrentQuotesRunTest, AFirstRunStoppedBeforeTheVersionCheckLeavesItToTheNext)
+{
+    service.serve("/update/proversion.txt", "2");
+    const SymbolList list = listOf("list", {"IBM"});
+    {
+        std::stop_source stop;
+        CurrentQuotesRun run(services(), writers, RunKind::Manual, stop.get_token());
+        QObject::connect(&run, &CurrentQuotesRun::phaseChanged, [&stop](const QString &phase) {
+            if (phase == u"Loading symbol information")
+                stop.request_stop();
+        });
+        await(run.download({list}));
+    }
+    EXPECT_FALSE(prompts.hasMessages());
+
+    prompts.willPress({Prompts::Button::No});
+    download({list});
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("There is a new version of Tarvello Pro\nDownload now?"));
+}
+
 TEST_F(CurrentQuotesRunTest, ARunWaitsForTheOneThatIsWriting)
 {
     RunGate::Turn other = await(services().runGate.enter({}));
