@@ -34,11 +34,12 @@ struct HttpAnswer
         TimedOut,
         Stopped,
         NoHost, ///< tarvello.ini names no host for the request's role
+        NoKey,  ///< tarvello.ini names no key to check downloaded code with
     };
 
     Outcome outcome = Outcome::Failed;
     QByteArray body;     ///< empty unless the outcome is Ok
-    QString description; ///< the status line, or what went wrong
+    QString description; ///< the status line, or what went wrong; for NoHost and NoKey, what to fill in
 
     bool ok() const { return outcome == Outcome::Ok; }
 

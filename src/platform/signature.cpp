@@ -57,6 +57,12 @@ bool isSigned(QByteArrayView message, QByteArrayView signature, QByteArrayView k
 
 } // namespace
 
+QString missingKeyMessage()
+{
+    return "No key is set to check downloaded code with.\n"
+           "Fill in the line \"public_key\" under [updates] in tarvello.ini.";
+}
+
 bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey,
                      const QString &signedName)
 {
@@ -94,7 +100,7 @@ Task<HttpAnswer> downloadSignedFile(HttpClient &http, HttpRequest request, QStri
         return HttpAnswer{.outcome = HttpAnswer::Outcome::Failed, .description = description};
     };
     if (publicKey.isEmpty() && http.hosts().isSet(request.address.host))
-        co_return failure("No public key is set under [updates] in tarvello.ini");
+        co_return HttpAnswer{.outcome = HttpAnswer::Outcome::NoKey, .description = missingKeyMessage()};
 
     const QString unverified = path + ".unverified";
     const auto cleanUp = qScopeGuard([&unverified] { QFile::remove(unverified); });

@@ -91,6 +91,17 @@ TEST_F(LibraryFetch, AWrongSignatureIsNeitherStoredNorLoaded)
     EXPECT_FALSE(files::fileExists(vestrum->systemCopy()) || files::fileExists(vestrum->programCopy()));
 }
 
+TEST_F(LibraryFetch, WithoutAKeyTheUserIsToldWhichLineToFillIn)
+{
+    const QString deployment = installation.folder().deploymentFile();
+    files::replace(deployment, files::read(deployment).replace(key.publicKey().toLatin1(), ""));
+    const auto program = start();
+    waitForWindow("frmSplash");
+
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"\"public_key\" under [updates]"), "Download failed"));
+    EXPECT_THAT(service.requests("vestrum"), testing::IsEmpty());
+}
+
 TEST_F(LibraryFetch, SuccessNeedsAStoredCopyAndWithOnlyTheProgramsTheWindowStays)
 {
     files::makeFolder(vestrum->systemCopy());

@@ -45,8 +45,8 @@ Task<> LibraryFetchDialog::work(std::stop_token stop)
     const auto showCount = [this](qint64 received) { m_status->setText(0, QString::number(received)); };
     const HttpAnswer answer = co_await m_vestrum.downloadVestrum(showCount, stop);
 
-    if (answer.outcome == HttpAnswer::Outcome::NoHost)
-        m_prompts.inform(Hosts::missingHostMessage(Host::Web), Prompts::Icon::Warning);
+    if (answer.outcome == HttpAnswer::Outcome::NoHost || answer.outcome == HttpAnswer::Outcome::NoKey)
+        m_prompts.inform(answer.description, Prompts::Icon::Warning);
     if (answer.outcome != HttpAnswer::Outcome::Stopped)
         m_prompts.inform(answer.ok() ? QString("Download succeeded") : QString("Download failed"));
 
