@@ -45,8 +45,8 @@ public:
     virtual QString chooseFileToOpen(const FileChoice &choice) = 0;
     virtual QString chooseFileToSave(const FileChoice &choice) = 0;
 
-    /// Opens a file or a web page in the user's own program for it.
-    virtual void openDocument(const QUrl &document) = 0;
+    /// Opens a file or a web page in the user's own program for it. False when none could be started.
+    virtual bool openDocument(const QUrl &document) = 0;
 
     void inform(const QString &text, Icon icon = Icon::None);
 

@@ -26,6 +26,8 @@ Prompts::Button DialogPrompts::show(const Message &message)
                     message.title.isEmpty() ? QString(programName) : message.title, message.text,
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // So that an address or an error's text can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (const Button button : message.buttons)
         box.addButton(buttons.at(qToUnderlying(button)));
     if (message.defaultButton)
@@ -55,9 +57,9 @@ QString DialogPrompts::chooseFileToSave(const FileChoice &choice)
                                         choice.filter);
 }
 
-void DialogPrompts::openDocument(const QUrl &document)
+bool DialogPrompts::openDocument(const QUrl &document)
 {
-    QDesktopServices::openUrl(document);
+    return QDesktopServices::openUrl(document);
 }
 
 } // namespace tarvello

@@ -12,7 +12,7 @@ public:
     QString chooseFolder(const QString &title, const QString &start) override;
     QString chooseFileToOpen(const FileChoice &choice) override;
     QString chooseFileToSave(const FileChoice &choice) override;
-    void openDocument(const QUrl &document) override;
+    bool openDocument(const QUrl &document) override;
 };
 
 } // namespace tarvello

@@ -24,7 +24,15 @@ std::optional<QUrl> urlForUser(Services &services, const Address &page)
 void openWebPage(Services &services, const Address &page)
 {
     if (const auto url = urlForUser(services, page))
-        services.prompts.openDocument(*url);
+        openAddress(services.prompts, *url);
+}
+
+void openAddress(Prompts &prompts, const QUrl &address)
+{
+    if (!prompts.openDocument(address))
+        prompts.inform("No web browser could be started. Please open this address yourself:\n"
+                           + address.toString(),
+                       Prompts::Icon::Warning);
 }
 
 } // namespace tarvello

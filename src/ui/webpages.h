@@ -13,4 +13,7 @@ std::optional<QUrl> urlForUser(Services &services, const Address &page);
 /// Opens a page in the user's own browser.
 void openWebPage(Services &services, const Address &page);
 
+/// Opens an address in the user's own browser, or gives it to the user when no browser can be started.
+void openAddress(Prompts &prompts, const QUrl &address);
+
 } // namespace tarvello

@@ -1,5 +1,6 @@
 #include "shell/menus/menustyle.h"
 #include "support/programtest.h"
+#include "ui/webpages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,6 +86,16 @@ TEST_F(MainWindowTest, TheHelpMenuOpensPagesAndTheAboutBox)
                 ElementsAre(hosts.url({Host::Web, "/"}), hosts.url({Host::Web, "/new.htm"})));
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"\"maker_web\"")));
     EXPECT_FALSE(child<QAction>(mainWindow(), "mnuForex").isVisible());
+}
+
+TEST_F(MainWindowTest, WithoutABrowserTheUserIsGivenTheAddress)
+{
+    prompts.opensDocuments = false;
+    choose(mainWindow(), "menuhelpsupport");
+
+    const QString address = services().deployment.hosts.url(supportPage()).toString();
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre(testing::AllOf(Has(u"No web browser could be started"), Has(address))));
 }
 
 TEST_F(MainWindowTest, AMenusAccessKeyOpensItWhateverWindowIsActive)

@@ -24,6 +24,9 @@ public:
     /// The answer to the next chooser. Without one, the user cancels.
     void willChoose(const QString &path) { m_choices += path; }
 
+    /// False for a user whose computer has no program for web pages.
+    bool opensDocuments = true;
+
     /// Runs while a message is up, before it is answered.
     std::function<void(const Message &)> whileShown;
 
@@ -38,7 +41,11 @@ public:
     QString chooseFolder(const QString &title, const QString &start) override;
     QString chooseFileToOpen(const FileChoice &choice) override;
     QString chooseFileToSave(const FileChoice &choice) override { return chooseFileToOpen(choice); }
-    void openDocument(const QUrl &document) override { m_documents += document; }
+    bool openDocument(const QUrl &document) override
+    {
+        m_documents += document;
+        return opensDocuments;
+    }
 
 private:
     QList<std::optional<Button>> m_presses; ///< none for Enter

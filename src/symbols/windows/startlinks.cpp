@@ -99,7 +99,7 @@ void StartLinks::openTarget(const QString &key)
     if (target.startsWith(u'/'))
         openWebPage(m_services, {Host::MakerWeb, target});
     else if (!target.isEmpty())
-        m_services.prompts.openDocument(QUrl::fromUserInput(target));
+        openAddress(m_services.prompts, QUrl::fromUserInput(target));
 }
 
 } // namespace tarvello
