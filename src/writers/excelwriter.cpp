@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "platform/files.h"
 #include "writers/filenames.h"
+#include "writers/xls/blankworkbook.h"
 
 #include <QFileInfo>
 
@@ -11,6 +12,9 @@
 namespace tarvello {
 
 namespace {
+
+/// The sheet that takes the rows
+const QString sheetName = QStringLiteral("Blad1");
 
 /// Rounded as on paper, halves away from zero, although no double is exactly 1.005.
 QString regionalNumber(const QLocale &locale, QByteArrayView text, int decimals)
@@ -22,23 +26,23 @@ QString regionalNumber(const QLocale &locale, QByteArrayView text, int decimals)
 
 } // namespace
 
-xls::Workbook emptyQuoteWorkbook()
+QByteArray blankQuoteWorkbook()
 {
     const xls::Column price{.width = 12, .alignsRight = true};
-    return {"Blad1",
-            {{.width = 14},
-             {.width = 32},
-             {.width = 11},
-             price,
-             price,
-             price,
-             price,
-             {.width = 16, .alignsRight = true}}};
+    return xls::blankWorkbook(sheetName, {{.width = 14},
+                                          {.width = 32},
+                                          {.width = 11},
+                                          price,
+                                          price,
+                                          price,
+                                          price,
+                                          {.width = 16, .alignsRight = true}});
 }
 
 Task<> ExcelWriter::open()
 {
     m_folder.emplace(m_context.folder());
+    readTemplate();
     if (m_context.kind != RunKind::Historical)
         startFromTemplate();
     co_return;
@@ -46,18 +50,18 @@ Task<> ExcelWriter::open()
 
 void ExcelWriter::write(const Quote &quote)
 {
-    if (m_workbook.isFull()) {
+    if (m_workbook->isFull()) {
         askingToClose(m_path, [this] { save(); });
         startFromTemplate();
     }
-    m_workbook.addRow(rowOf(quote.symbol, quote.name, HistoryDay::of(quote)));
+    m_workbook->addRow(rowOf(quote.symbol, quote.name, HistoryDay::of(quote)));
 }
 
 Task<> ExcelWriter::writeHistory(History history)
 {
     // Each workbook appears with its rows in it, so that no failure leaves an empty one behind.
     for (qsizetype next = 0; next < history.days.size();) {
-        xls::Workbook workbook = emptyQuoteWorkbook();
+        xls::Workbook workbook = *m_template;
         while (next < history.days.size() && !workbook.isFull()) {
             co_await m_slice;
             workbook.addRow(rowOf(history.symbol, history.name, history.days.at(next++)));
@@ -70,7 +74,7 @@ void ExcelWriter::commit()
 {
     // A workbook can only be written whole. Saving it each time it has doubled keeps the cost in step with
     // the rows. A failure loses nothing yet: they stay here, and finish() has the last word.
-    if (m_workbook.rowCount() >= 2 * m_savedRows)
+    if (m_workbook && m_workbook->rowCount() >= 2 * m_savedRows)
         tryQuietly([this] { save(); });
 }
 
@@ -93,25 +97,35 @@ QStringList ExcelWriter::rowOf(const QString &symbol, const QString &name, const
             regionalNumber(m_locale, day.volume, 0)};
 }
 
+void ExcelWriter::readTemplate()
+{
+    const QString path = m_context.services.folder.file("excel.tvl");
+    m_templateFile = files::read(path);
+    try {
+        m_template.emplace(m_templateFile, sheetName);
+    } catch (const Error &error) {
+        throw Error(error.number(), "Cannot read " + path + ": " + error.description());
+    }
+}
+
 void ExcelWriter::startFromTemplate()
 {
-    const Services &services = m_context.services;
-    m_path = createNumbered("quotes" + services.clock.today().toString(u"yyyyMMdd"),
-                            files::read(services.folder.file("excel.tvl")));
-    m_workbook = emptyQuoteWorkbook();
+    m_path =
+        createNumbered("quotes" + m_context.services.clock.today().toString(u"yyyyMMdd"), m_templateFile);
+    m_workbook = m_template;
     m_savedRows = 0;
 }
 
 void ExcelWriter::save()
 {
-    if (m_workbook.rowCount() == m_savedRows)
+    if (!m_workbook || m_workbook->rowCount() == m_savedRows)
         return;
     // Whoever has the workbook open would go on to save its old rows over the new ones.
     std::optional<files::File> lock;
     if (QFileInfo::exists(m_path))
         lock = files::File::openForUpdate(m_path);
-    files::replace(m_path, m_workbook.bytes());
-    m_savedRows = m_workbook.rowCount();
+    files::replace(m_path, m_workbook->bytes());
+    m_savedRows = m_workbook->rowCount();
 }
 
 QString ExcelWriter::createNumbered(const QString &prefix, const QByteArray &content)

@@ -5,13 +5,16 @@
 
 #include <QLocale>
 
+#include <optional>
+
 namespace tarvello {
 
-/// A workbook of quotes without any rows: what the template excel.tvl holds.
-xls::Workbook emptyQuoteWorkbook();
+/// A workbook of quotes without any rows: the template excel.tvl that the program comes with.
+QByteArray blankQuoteWorkbook();
 
-/// Excel: a new numbered workbook for each list of a daily run, and for each symbol of a historical run.
-/// What a sheet has no room for goes to the next number.
+/// Excel: a new numbered workbook for each list of a daily run, and for each symbol of a historical run. Each
+/// is a copy of the template excel.tvl, which the user may have changed, with the rows after those of its
+/// sheet "Blad1". What the sheet has no room for goes to the next number.
 class ExcelWriter : public QuoteWriter
 {
 public:
@@ -25,6 +28,7 @@ public:
 
 private:
     QStringList rowOf(const QString &symbol, const QString &name, const HistoryDay &day) const;
+    void readTemplate();
     void startFromTemplate();
     void save();
 
@@ -39,8 +43,11 @@ private:
     std::optional<FolderListing> m_folder;
     TimeSlice m_slice;
 
+    QByteArray m_templateFile;
+    std::optional<xls::Workbook> m_template;
+
     // The workbook of a daily run
-    xls::Workbook m_workbook = emptyQuoteWorkbook();
+    std::optional<xls::Workbook> m_workbook;
     QString m_path;
     int m_savedRows = 0;
 };

@@ -24,6 +24,7 @@ constexpr std::pair<std::string_view, Target> targets[] = {
     {"symbol-table", symbolTable},
     {"symbols", symbolFile},
     {"text", textFile},
+    {"workbook", workbookFile},
 };
 
 Target chosenTarget = nullptr;

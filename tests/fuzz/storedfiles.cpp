@@ -6,6 +6,7 @@
 #include "wizard/packageexport.h"
 #include "writers/kbfwriter.h"
 #include "writers/textmerge.h"
+#include "writers/xls/workbook.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -143,6 +144,19 @@ void signatureFile(const QByteArray &input)
     // The corpus holds this key's signatures of other content.
     const QString key = "RWRUhzfIDDVZEf9AQhcIV+LpTyW+kq0emwf+Xs9OQ/Jll/dCSqTSVW7m";
     require(!verifySignature("/dev/null", input, key, "null"), "what was not signed does not verify");
+}
+
+void workbookFile(const QByteArray &input)
+{
+    std::optional<xls::Workbook> workbook;
+    if (!tryQuietly([&] { workbook.emplace(input, "Blad1"); }))
+        return;
+    workbook->addRow({"A", {}, "20100105"});
+    try {
+        xls::Workbook(workbook->bytes(), "Blad1");
+    } catch (const Error &error) {
+        require(error.description().endsWith(" is full"), "the workbook with a row can be read again");
+    }
 }
 
 } // namespace tarvello::fuzz

@@ -25,5 +25,6 @@ void metaStockData(const QByteArray &input);
 void packageFile(const QByteArray &input);
 void symbolFile(const QByteArray &input);
 void signatureFile(const QByteArray &input);
+void workbookFile(const QByteArray &input);
 
 } // namespace tarvello::fuzz

@@ -1,8 +1,18 @@
 #include "support/programtest.h"
 #include "writers/exportrun.h"
+#include "writers/xls/blankworkbook.h"
+#include "writers/xls/compoundfile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <freexl.h>
 
@@ -45,6 +55,65 @@ QStringList rowsOf(const QString &path)
         rows += cells.join(u'|');
     }
     return rows;
+}
+
+/// What a program that must succeed prints.
+QByteArray outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        throw std::runtime_error(program.toStdString()
+                                 + " failed: " + process.readAllStandardError().toStdString());
+    return process.readAllStandardOutput();
+}
+
+/// Each sheet as xlrd reads it: its name, the widths of its first columns, and the cells that are not empty,
+/// each with its column, value, font, number format and alignment.
+QJsonArray sheetsOf(const QString &path)
+{
+    static const QString script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+def cell(sheet, row, column):
+    format = book.xf_list[sheet.cell_xf_index(row, column)]
+    font = book.font_list[format.font_index]
+    return [column, sheet.cell_value(row, column), font.name, font.height, font.weight, font.colour_index,
+            book.format_map[format.format_key].format_str, format.alignment.hor_align]
+json.dump([{'name': sheet.name,
+            'widths': [sheet.computed_column_width(column) for column in range(8)],
+            'rows': [[cell(sheet, row, column) for column in range(sheet.row_len(row))
+                      if sheet.cell_type(row, column) != xlrd.XL_CELL_EMPTY] for row in range(sheet.nrows)]}
+           for sheet in book.sheets()], sys.stdout)
+)";
+    return QJsonDocument::fromJson(outputOf("/usr/bin/python3", {"-c", script, path})).array();
+}
+
+/// The workbooks turned by LibreOffice into a file of another format each, in `folder`.
+void convert(const QStringList &paths, const QString &format, const QString &folder)
+{
+    outputOf("soffice",
+             QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
+                         "--headless", "--convert-to", format, "--outdir", folder}
+                 + paths);
+}
+
+/// The lines of every sheet of the workbooks as LibreOffice reads them, without the commas of empty cells at
+/// their ends, by workbook and sheet ("book-Sheet").
+QMap<QString, QStringList> linesOf(const QStringList &paths)
+{
+    const QTemporaryDir folder;
+    convert(paths, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+            folder.path());
+    QMap<QString, QStringList> lines;
+    for (const QFileInfo &file : QDir(folder.path()).entryInfoList({"*.csv"})) {
+        QStringList &sheet = lines[file.completeBaseName()];
+        for (const QString &line :
+             QString::fromUtf8(files::read(file.filePath())).split(u'\n', Qt::SkipEmptyParts))
+            sheet += QString(line).remove(QRegularExpression(",+$"));
+    }
+    return lines;
 }
 
 QList<Quote> quotesOf(const QStringList &codes)
@@ -94,6 +163,76 @@ TEST_F(Excel, ADailyRunGivesEachListTheNextFreeNumber)
     EXPECT_THAT(rowsOf(folder + "quotes20260615-4.xls"), IsEmpty());
     EXPECT_EQ(files::read(folder + "quotes20260615-4.xls"), files::read(builtFile("excel.tvl")));
     EXPECT_THAT(filesIn(folder), SizeIs(4));
+}
+
+TEST_F(Excel, EachWorkbookIsTheTemplateWithTheRowsAfterItsOwn)
+{
+    const QTemporaryDir scratch;
+    const QString shipped = scratch.filePath("shipped.xls");
+    files::create(shipped, files::read(builtFile("excel.tvl")));
+    convert({sourceFile("tests/writers/changed-template.fods")}, "xls:MS Excel 97", scratch.path());
+    const QString changed = scratch.filePath("changed-template.xls");
+
+    service.serve("/k2010a/own.asp", "\"ABC.AS\",20260615,4:00pm,12.5,13,12,12.75,123,AEX,\"Abc\"\r\n"
+                                     "\"DEF.AS\",20260615,4:00pm,1,2,1,2,5,AEX,\"Def\"\r\n");
+    addList(services(), "A", target, {"ABC.AS", "DEF.AS"});
+    const QString history = folder + "history-1.xls";
+    const std::pair<QString, QStringList> workbooks[] = {
+        {first,
+         {"ABC.AS|Abc|20260615|12.50|13.00|12.00|12.75|123", "DEF.AS|Def|20260615|1.00|2.00|1.00|2.00|5"}},
+        {history, {"H|Hist|20260615|1.00|2.00|3.00|4.00|0"}},
+    };
+    QMap<QString, QStringList> lines;
+    for (const QString &template_ : {shipped, changed}) {
+        SCOPED_TRACE(template_.toStdString());
+        files::replace(services().folder.file("excel.tvl"), files::read(template_));
+        for (const auto &workbook : workbooks)
+            files::remove(workbook.first);
+        download(open("menudownloadnow", "Autodownload"));
+        const HistoryDay day = HistoryDay::of(quotesOf({"H"}).first());
+        EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory({"H", "Hist", {day}})));
+
+        // As xlrd reads them, the template's sheets come back whole, and the rows follow its own.
+        const QJsonArray templateSheets = sheetsOf(template_);
+        const qsizetype templateRows = templateSheets.first()["rows"].toArray().size();
+        const xls::CompoundFile templateFile(files::read(template_));
+        for (const auto &[path, added] : workbooks) {
+            SCOPED_TRACE(path.toStdString());
+            QJsonArray sheets = sheetsOf(path);
+            QJsonObject rowSheet = sheets.first().toObject();
+            QJsonArray rows = rowSheet["rows"].toArray();
+            QStringList addedRows;
+            while (rows.size() > templateRows) {
+                QStringList values;
+                for (const QJsonValue &cell : rows.takeAt(templateRows).toArray())
+                    values += cell[1].toString();
+                addedRows += values.join(u'|');
+            }
+            EXPECT_EQ(addedRows, added);
+            rowSheet["rows"] = rows;
+            sheets[0] = rowSheet;
+            EXPECT_EQ(QJsonDocument(sheets).toJson(), QJsonDocument(templateSheets).toJson());
+            for (const QStringView stream :
+                 {u"\u0005SummaryInformation", u"\u0005DocumentSummaryInformation"})
+                EXPECT_EQ(xls::CompoundFile(files::read(path)).stream(stream), templateFile.stream(stream));
+        }
+
+        // And so LibreOffice reads them
+        lines = linesOf({template_, first, history});
+        const QString templateName = QFileInfo(template_).completeBaseName() + u'-';
+        for (const auto &[path, added] : workbooks) {
+            const QString name = QFileInfo(path).completeBaseName() + u'-';
+            for (auto sheet = lines.cbegin(); sheet != lines.cend(); ++sheet) {
+                if (!sheet.key().startsWith(templateName))
+                    continue;
+                const QString sheetName = sheet.key().sliced(templateName.size());
+                const QStringList rows = QStringList(added).replaceInStrings("|", ",");
+                EXPECT_EQ(lines[name + sheetName], *sheet + (sheetName == "Blad1" ? rows : QStringList()))
+                    << path.toStdString() << ", sheet " << sheetName.toStdString();
+            }
+        }
+    }
+    EXPECT_THAT(lines.value("changed-template-Notes"), ElementsAre("Kept as it was"));
 }
 
 TEST_F(Excel, EachHistoryGetsAWorkbookInTheRegionalFormat)
@@ -180,9 +319,23 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"All 5000 names")));
     EXPECT_EQ(files::read(folder + "history-5000.xls"), "x");
 
-    files::remove(services().folder.file("excel.tvl"));
-    EXPECT_THAT(await(begin(RunKind::Manual).writeQuotes(quotesOf({"A"}), 1)), ElementsAre("A"));
-    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"excel.tvl")));
+    // Reported as a workbook that cannot be written, and no file is made of it
+    const QString path = services().folder.file("excel.tvl");
+    const std::pair<std::optional<QByteArray>, QString> templates[] = {
+        {std::nullopt, path},
+        {"Symbol,Name\r\n", "Cannot read " + path + ": it is not an Excel 97-2003 workbook"},
+        {xls::blankWorkbook(u"Sheet1", {}), "Cannot read " + path + ": it has no sheet Blad1"},
+    };
+    for (const auto &[content, text] : templates) {
+        if (content)
+            files::replace(path, *content);
+        else
+            files::remove(path);
+        EXPECT_THAT(await(begin(RunKind::Manual).writeQuotes(quotesOf({"A"}), 1)), ElementsAre("A"));
+        EXPECT_FALSE(
+            await(begin(RunKind::Historical).writeHistory({"B", "B", {{.date = QDate(2026, 1, 2)}}})));
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(text), Has(text)));
+    }
     EXPECT_THAT(filesIn(folder), SizeIs(5000));
 }
 

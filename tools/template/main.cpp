@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
     try {
-        files::replace(QString::fromLocal8Bit(argv[1]), emptyQuoteWorkbook().bytes());
+        files::replace(QString::fromLocal8Bit(argv[1]), blankQuoteWorkbook());
         return EXIT_SUCCESS;
     } catch (const std::exception &error) {
         qCritical("%s", error.what());

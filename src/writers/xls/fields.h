@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <QByteArray>
 #include <QtEndian>
 
@@ -41,5 +43,33 @@ private:
 
     QByteArray m_bytes;
 };
+
+/// What a file that is read as a workbook, and is none, fails with. The text completes "Cannot read FILE: ".
+[[noreturn]] inline void throwNotAWorkbook(const QString &why = "it is not an Excel 97-2003 workbook")
+{
+    throw Error(Error::BadFileFormat, why);
+}
+
+/// A field of bytes that came from outside, which may end too soon.
+template<typename Number>
+Number fieldAt(QByteArrayView bytes, qsizetype offset)
+{
+    if (offset < 0 || offset > bytes.size() - qsizetype(sizeof(Number)))
+        throwNotAWorkbook();
+    return qFromLittleEndian<Number>(bytes.data() + offset);
+}
+
+inline quint8 u8At(QByteArrayView bytes, qsizetype offset)
+{
+    return fieldAt<quint8>(bytes, offset);
+}
+inline quint16 u16At(QByteArrayView bytes, qsizetype offset)
+{
+    return fieldAt<quint16>(bytes, offset);
+}
+inline quint32 u32At(QByteArrayView bytes, qsizetype offset)
+{
+    return fieldAt<quint32>(bytes, offset);
+}
 
 } // namespace tarvello::xls
