@@ -1,6 +1,7 @@
 #include "ui/dialogprompts.h"
 
 #include "core/product.h"
+#include "ui/modaldialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -22,9 +23,10 @@ constexpr std::array buttons = {QMessageBox::Ok,    QMessageBox::Cancel, QMessag
 
 Prompts::Button DialogPrompts::show(const Message &message)
 {
-    QMessageBox box(icons.at(qToUnderlying(message.icon)),
-                    message.title.isEmpty() ? QString(programName) : message.title, message.text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    ModalDialog<QMessageBox> modal(icons.at(qToUnderlying(message.icon)),
+                                   message.title.isEmpty() ? QString(programName) : message.title,
+                                   message.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox &box = *modal;
     box.setTextFormat(Qt::PlainText);
     // So that an address or an error's text can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -36,7 +38,7 @@ Prompts::Button DialogPrompts::show(const Message &message)
     // The work that asks may be showing the hourglass.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const auto restoreCursor = qScopeGuard(QApplication::restoreOverrideCursor);
-    const auto pressed = std::ranges::find(buttons, box.exec());
+    const auto pressed = std::ranges::find(buttons, modal.exec().value_or(QMessageBox::NoButton));
     return pressed == buttons.end() ? message.buttons.last() : Button(pressed - buttons.begin());
 }
 

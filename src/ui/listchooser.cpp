@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 #include "ui/images.h"
+#include "ui/modaldialog.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -55,12 +56,12 @@ void SavedListsGrid::showLists(const QList<SymbolList> &lists)
 
 int ListChooser::choose(Services &services, Purpose purpose, QWidget *parent, int leftOut)
 {
-    ListChooser chooser(services, purpose, parent, leftOut);
+    ModalDialog<ListChooser> chooser(services, purpose, parent, leftOut);
     if (chooser.exec() != Accepted)
         return 0;
     if (purpose != Purpose::Download)
-        return chooser.m_lists->selectedId();
-    chooser.storeTicks();
+        return chooser->m_lists->selectedId();
+    chooser->storeTicks();
     return 0;
 }
 

@@ -7,6 +7,9 @@
 
 namespace tarvello {
 
+template<typename Dialog>
+class ModalDialog;
+
 /// Saved lists by name, with their format and folder. A row's id is the list's.
 class SavedListsGrid : public Grid
 {
@@ -36,6 +39,8 @@ public:
     static int choose(Services &services, Purpose purpose, QWidget *parent, int leftOut = 0);
 
 private:
+    friend class ModalDialog<ListChooser>;
+
     ListChooser(Services &services, Purpose purpose, QWidget *parent, int leftOut);
     void storeTicks();
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -106,7 +107,7 @@ void Workspace::open(ChildWindow *window, Placement placement, Frame frame)
         m_windows.removeOne(window);
         m_centred.removeOne(window);
         subWindow->hide();
-        subWindow->deleteLater();
+        discard(subWindow);
         emit windowsChanged();
     });
     subWindow->show();
@@ -143,6 +144,41 @@ void Workspace::resizeEvent(QResizeEvent *event)
 void Workspace::centre(QWidget *frame) const
 {
     frame->move(std::max(0, (viewport()->width() - frame->width()) / 2), frame->y());
+}
+
+namespace {
+
+bool belongsTo(const QObject *object, const QObject &owner)
+{
+    for (; object; object = object->parent()) {
+        if (object == &owner)
+            return true;
+    }
+    return false;
+}
+
+/// A modal dialog or message that shows, and is not one of the frame's own.
+QWidget *otherModal(const QWidget &frame)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal() && !belongsTo(window, frame))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Workspace::discard(QWidget *frame)
+{
+    QWidget *other = otherModal(*frame);
+    if (!other)
+        return frame->deleteLater();
+    for (QWidget *own : frame->findChildren<QWidget *>()) {
+        if (own->isWindow())
+            own->deleteLater();
+    }
+    connect(other, &QObject::destroyed, frame, [frame] { discard(frame); }, Qt::QueuedConnection);
 }
 
 } // namespace tarvello

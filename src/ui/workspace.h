@@ -61,6 +61,11 @@ protected:
 private:
     void centre(QWidget *frame) const;
 
+    /// Deletes the frame of a window that has closed. Its own dialogs go with it, and whoever waits for one
+    /// learns that the window has gone. While another dialog or a message shows, the window stays until that
+    /// has gone: the code that waits for the answer may be the window's.
+    static void discard(QWidget *frame);
+
     QList<ChildWindow *> m_windows;
     QList<ChildWindow *> m_centred; ///< these stay in the middle when the workspace changes size
 };

@@ -5,6 +5,8 @@
 #include "standin/signingkey.h"
 #include "standin/updateendpoints.h"
 #include "support/programtest.h"
+#include "ui/dialogprompts.h"
+#include "ui/grid.h"
 #include "wizard/choices.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace tarvello::test {
@@ -313,6 +316,92 @@ TEST_F(Closing, DuringMaintenanceThatWaitsForAnotherWindow)
             exitProgram();
             expectNoHarm();
             EXPECT_THAT(column("SELECT Listname FROM Lists"), testing::Contains("Text"));
+        }
+    }
+}
+
+/// A window's dialog or message is up when the window closes, or when the program ends as an accepted update
+/// or the end of the desktop session ends it. What the window stores when it closes is stored all the same.
+TEST_F(Closing, UnderADialog)
+{
+    const QByteArray ownTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(installation.makeFolder("temp")));
+    const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", ownTemporary); });
+    service.serve("/update/proversion.txt", "1.5");
+    standin::addInstallerEndpoints(service, key, 100'000);
+    addLists();
+    addList(services(), "Workbook", {ExportFormat::Excel, folder, {}}, {"IBM"});
+    // This message shows for real.
+    prompts.whileShown = [answer = prompts.whileShown](const Prompts::Message &message) {
+        answer(message);
+        if (message.text.startsWith(u"Examening"))
+            DialogPrompts().show(message);
+    };
+
+    struct Case
+    {
+        QString action, window;
+        std::function<void(QWidget &)> change; ///< one that closing the window stores
+        QString control, dialog;               ///< the control opens the dialog; none is a message
+        std::function<QString()> stored;
+    };
+    const auto tick = [](int count) {
+        return [count](QWidget &window) {
+            for (int row = 0; row < count; ++row)
+                child<Grid>(window, "ListView1").table().setTicked(row, true);
+        };
+    };
+    const auto chooseInterval = [](QWidget &window) {
+        child<QComboBox>(window, "Combo1").setCurrentIndex(3);
+    };
+    const auto ticks = [this] { return column("SELECT download FROM Lists ORDER BY ListID").join(' '); };
+    const auto interval = [this] { return services().settingsStore.readSetting("iinterval", {}); };
+    const Case cases[] = {
+        {"Daily", "Autodownload2", {}, "btnAdd", "frmBrowseLists", ticks},
+        {"Daily", "Autodownload2", {}, "btnModify", "frmSchedule", ticks},
+        {"mnuTick", "frmIntraday", chooseInterval, "cmdList", "frmBrowseLists", interval},
+        {"menuhistory", "History", tick(1), "rapportknop", "historyreportform", ticks},
+        {"menuhistory", "History", tick(3), "Check2", {}, ticks},
+        {"menudownloadnow", "Autodownload", tick(1), "rapportknop", "reportform", ticks},
+    };
+    enum class Ending { Window, Session, Update };
+    const auto reset = [this] {
+        services().database.connection().execute("UPDATE Lists SET download = 0, schedule = ListID % 2");
+        services().settingsStore.writeNumber("iinterval", 0);
+    };
+    for (const Case &test : cases) {
+        const auto openWindow = [&] {
+            reset();
+            QWidget &window = open(test.action, test.window);
+            if (test.change)
+                test.change(window);
+            return QPointer<QWidget>(&window);
+        };
+        reset();
+        const QString untouched = test.stored();
+        closeLikeAUser(openWindow());
+        const QString ordinary = test.stored();
+        ASSERT_NE(ordinary, untouched);
+
+        for (const Ending ending : {Ending::Window, Ending::Session, Ending::Update}) {
+            SCOPED_TRACE(testing::Message() << test.control.toStdString() << ", ending " << int(ending));
+            const QPointer<QWidget> window = openWindow();
+            inDialog(test.dialog, [&](QWidget &dialog) {
+                if (ending == Ending::Window) {
+                    window->close();
+                    if (test.dialog.isEmpty()) // the user answers a message after all
+                        QTimer::singleShot(1ms, &dialog, &QWidget::close);
+                } else if (ending == Ending::Session) {
+                    EXPECT_TRUE(mainWindow().requestExit());
+                } else {
+                    choose(mainWindow(), "menucheck");
+                }
+            });
+            click(*window, test.control);
+            waitUntil([&] { return ending == Ending::Window ? !window : !mainWindow().isVisible(); });
+            exitProgram();
+            EXPECT_EQ(test.stored(), ordinary);
+            expectNoHarm();
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/grid.h"
 #include "ui/help.h"
 #include "ui/listchooser.h"
+#include "ui/modaldialog.h"
 #include "ui/statuspanels.h"
 
 #include <QBoxLayout>
@@ -140,7 +141,8 @@ void SchedulerWindow::addList()
     m_services.lists.setDownloadScheduled(id, true);
     if (std::optional<SymbolList> list = m_services.lists.getList(id)) {
         list->schedule = {};
-        ScheduleDialog(m_services, *list, this).exec();
+        if (!ModalDialog<ScheduleDialog>(m_services, *list, this).exec().has_value())
+            return; // the window has gone
     }
     refill(id);
 }
@@ -159,8 +161,10 @@ void SchedulerWindow::deleteList()
 void SchedulerWindow::editSchedule()
 {
     const int id = m_lists->selectedId();
-    if (const std::optional<SymbolList> list = m_services.lists.getList(id))
-        ScheduleDialog(m_services, *list, this).exec();
+    if (const std::optional<SymbolList> list = m_services.lists.getList(id)) {
+        if (!ModalDialog<ScheduleDialog>(m_services, *list, this).exec().has_value())
+            return; // the window has gone
+    }
     refill(id);
 }
 

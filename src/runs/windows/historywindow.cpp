@@ -108,7 +108,7 @@ void HistoryWindow::connectControls()
     connect(m_buttons.start, &QPushButton::clicked, this, &HistoryWindow::start);
     connect(m_buttons.stop, &QPushButton::clicked, this, &HistoryWindow::stop);
     connect(m_buttons.report, &QPushButton::clicked, this, [this] {
-        if (m_followUps.showReport())
+        if (m_followUps.showReport(this).value_or(false))
             startRetry();
     });
 
@@ -235,8 +235,13 @@ void HistoryWindow::stop()
 void HistoryWindow::afterJob()
 {
     updateControls();
-    if (std::exchange(m_showsReport, false) && !isClosing() && m_followUps.showReport())
-        return startRetry();
+    if (std::exchange(m_showsReport, false) && !isClosing()) {
+        const std::optional<bool> retry = m_followUps.showReport(this);
+        if (!retry.has_value())
+            return; // the window has gone
+        if (*retry)
+            return startRetry();
+    }
 
     const std::optional<QList<int>> listIds = std::exchange(m_listIds, std::nullopt);
     const QDate today = m_services.clock.today();

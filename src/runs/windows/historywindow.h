@@ -20,8 +20,9 @@ class HistoryFollowUps
 public:
     virtual ~HistoryFollowUps() = default;
 
-    /// Shows the report. True when the user asks there for the missing quotes.
-    virtual bool showReport() = 0;
+    /// Shows the report of `window`, which it goes with. True when the user asks there for the missing
+    /// quotes; none when the window has gone meanwhile.
+    virtual std::optional<bool> showReport(QWidget *window) = 0;
 
     /// Downloads the current quotes of these lists in their own window.
     virtual Task<> downloadCurrentQuotes(QList<int> listIds) = 0;

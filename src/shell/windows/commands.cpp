@@ -7,6 +7,7 @@
 #include "shell/windows/mainwindow.h"
 #include "shell/windows/preferenceswindow.h"
 #include "ui/help.h"
+#include "ui/modaldialog.h"
 #include "ui/webpages.h"
 
 namespace tarvello {
@@ -43,7 +44,7 @@ void Commands::bindHelp()
     m_mainWindow.bind(Command::HelpContents, [this] { showHelp(m_services, helpContents, &m_mainWindow); });
     m_mainWindow.bind(Command::Support, [this] { openWebPage(m_services, supportPage()); });
     m_mainWindow.bind(Command::HomePage, [this] { openWebPage(m_services, homePage()); });
-    m_mainWindow.bind(Command::About, [this] { AboutDialog(m_services, &m_mainWindow).exec(); });
+    m_mainWindow.bind(Command::About, [this] { ModalDialog<AboutDialog>(m_services, &m_mainWindow).exec(); });
 }
 
 CurrentQuotesWindow *Commands::showCurrentQuotes()
@@ -51,8 +52,9 @@ CurrentQuotesWindow *Commands::showCurrentQuotes()
     m_mainWindow.showMaximized();
     return m_mainWindow.workspace().showSingle([this] {
         auto *window = new CurrentQuotesWindow(m_services, m_writers);
+        // The report is the window's, and goes with it.
         connect(window, &CurrentQuotesWindow::reportRequested, this,
-                [this] { CurrentReport(m_services, &m_mainWindow).exec(); });
+                [this, window] { ModalDialog<CurrentReport>(m_services, window).exec(); });
         return window;
     });
 }

@@ -3,6 +3,7 @@
 #include "eod/windows/currentquoteswindow.h"
 #include "shell/windows/historyreport.h"
 #include "shell/windows/mainwindow.h"
+#include "ui/modaldialog.h"
 
 namespace tarvello {
 
@@ -35,9 +36,10 @@ Task<> HistoryCommands::download(HistoryOptions options)
         m_mainWindow.workspace().bringToFront(window);
 }
 
-bool HistoryCommands::showReport()
+std::optional<bool> HistoryCommands::showReport(QWidget *window)
 {
-    return HistoryReport(m_services, &m_mainWindow).exec() == QDialog::Accepted;
+    const std::optional<int> result = ModalDialog<HistoryReport>(m_services, window).exec();
+    return result ? std::optional(*result == QDialog::Accepted) : std::nullopt;
 }
 
 Task<> HistoryCommands::downloadCurrentQuotes(QList<int> listIds)

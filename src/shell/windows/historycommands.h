@@ -23,7 +23,7 @@ public:
     Task<> download(HistoryOptions options);
 
 private:
-    bool showReport() override;
+    std::optional<bool> showReport(QWidget *window) override;
     Task<> downloadCurrentQuotes(QList<int> listIds) override;
 
     Services &m_services;

@@ -5,7 +5,9 @@
 #include "ui/jobdialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QSessionManager>
 
 namespace tarvello {
 
@@ -13,17 +15,22 @@ namespace {
 
 constexpr int narrowWidth = 800;
 
-/// False while one of them is still at work; `retry` is called when that one has closed.
-bool closeJobDialogs(QWidget &owner, const std::function<void()> &retry)
+/// Closes the dialog in front, as Escape would: a modal one, a message among them, or else one at work. False
+/// while there is one; `retry` is called once it has gone, and the code that waited for its answer has gone
+/// on.
+bool closeDialogs(QWidget &owner, const std::function<void()> &retry)
 {
-    const auto later = Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection);
-    for (JobDialog *dialog : owner.findChildren<JobDialog *>()) {
-        if (dialog->isVisible() && !dialog->close()) {
-            QObject::connect(dialog, &QDialog::finished, &owner, retry, later);
-            return false;
-        }
+    QWidget *dialog = QApplication::activeModalWidget();
+    for (JobDialog *working : owner.findChildren<JobDialog *>()) {
+        if (!dialog && working->isVisible())
+            dialog = working;
     }
-    return true;
+    if (!dialog)
+        return true;
+    QObject::connect(dialog, &QObject::destroyed, &owner, retry,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    dialog->close();
+    return false;
 }
 
 } // namespace
@@ -48,6 +55,24 @@ MainWindow::MainWindow(Services &services)
     connect(m_workspace, &Workspace::windowsChanged, this, &MainWindow::updateRunCommands);
     connect(m_workspace, &Workspace::windowsChanged, this, &MainWindow::resumeExit, Qt::QueuedConnection);
     connect(&m_job, &Job::finished, this, &MainWindow::resumeExit, Qt::QueuedConnection);
+    // The end of the desktop session is an exit. A session that lets us ask hears of a refusal, and goes on.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+        const bool mayAsk = session.allowsInteraction();
+        if (!requestExit() && mayAsk)
+            session.cancel();
+        if (mayAsk)
+            session.release();
+    });
+}
+
+bool MainWindow::requestExit()
+{
+    bool refused = false;
+    const QMetaObject::Connection refusal =
+        connect(this, &MainWindow::exitRefused, this, [&refused] { refused = true; });
+    close();
+    disconnect(refusal);
+    return !refused;
 }
 
 void MainWindow::bind(Command command, std::function<void()> handler)
@@ -100,12 +125,17 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_exitPending = false;
+    // The dialogs first, so that no window closes under one that it waits for.
+    if (!closeDialogs(*this, [this] { resumeExit(); })) {
+        event->ignore();
+        m_exitPending = true;
+        return;
+    }
     const Workspace::CloseResult result = m_workspace->closeAll();
     if (result == Workspace::CloseResult::Refused) {
         event->ignore();
         emit exitRefused();
-    } else if (!closeJobDialogs(*this, [this] { resumeExit(); }) || result == Workspace::CloseResult::Closing
-               || m_job.isRunning()) {
+    } else if (result == Workspace::CloseResult::Closing || m_job.isRunning()) {
         event->ignore();
         m_job.stop();
         m_exitPending = true;

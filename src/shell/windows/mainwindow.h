@@ -25,6 +25,10 @@ public:
     /// Says what a command does. A failure of `handler` gets the Abort, Retry, Ignore box.
     void bind(Command command, std::function<void()> handler);
 
+    /// Asks for the program's end, as Exit does; the end of the desktop session asks so too. False when a
+    /// window refused.
+    bool requestExit();
+
 signals:
     void exitRefused();
     void closed();

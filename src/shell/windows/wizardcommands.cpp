@@ -34,7 +34,8 @@ WizardCommands::WizardCommands(Services &services, MetaStockServices &metaStock,
 void WizardCommands::runEasyConfiguration()
 {
     const auto indexFolders = [this](const QString &root, QWidget *parent) {
-        return FolderIndexDialog(m_services, m_metaStock.vestrum, root, parent).exec() == QDialog::Accepted;
+        return ModalDialog<FolderIndexDialog>(m_services, m_metaStock.vestrum, root, parent).exec()
+               == QDialog::Accepted;
     };
     const std::optional<RemainingDays> remaining =
         showWizardPages(m_services, m_metaStock, m_writers, indexFolders, &m_windows.main);
@@ -72,14 +73,14 @@ void WizardCommands::loadSettings()
 
 void WizardCommands::startGuide(Guide guide)
 {
-    if (GuidePage(guide, GuidePage::Step::MakeList, m_services.prompts, &m_windows.main).run()
+    if (runPage<GuidePage>(guide, GuidePage::Step::MakeList, m_services.prompts, &m_windows.main)
         == WizardPage::Next)
         m_windows.symbols.newListFor(guide);
 }
 
 void WizardCommands::continueGuide(Guide guide)
 {
-    if (GuidePage(guide, GuidePage::Step::Download, m_services.prompts, &m_windows.main).run()
+    if (runPage<GuidePage>(guide, GuidePage::Step::Download, m_services.prompts, &m_windows.main)
         != WizardPage::Next)
         return;
     if (guide == Guide::Intraday)

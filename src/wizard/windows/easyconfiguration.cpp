@@ -15,11 +15,12 @@ namespace {
 bool askForChoices(Prompts &prompts, WizardState &state, QWidget *parent)
 {
     const std::array<std::function<WizardPage::Exit()>, 4> pages = {
-        [&] { return MarketsPage(prompts, state, parent).run(); },
-        [&] { return FolderPage(prompts, state, parent).run(); },
-        [&] { return FormatPage(prompts, state, parent).run(); },
+        [&] { return runPage<MarketsPage>(prompts, state, parent); },
+        [&] { return runPage<FolderPage>(prompts, state, parent); },
+        [&] { return runPage<FormatPage>(prompts, state, parent); },
         [&] {
-            return state.isMetastockChosen() ? SoftwarePage(prompts, state, parent).run() : WizardPage::Next;
+            return state.isMetastockChosen() ? runPage<SoftwarePage>(prompts, state, parent)
+                                             : WizardPage::Next;
         },
     };
     for (size_t page = 0; page < pages.size();) {
@@ -37,18 +38,18 @@ std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServic
                                              const WriterCatalog &writers, FolderIndexing indexFolders,
                                              QWidget *parent)
 {
-    const auto goesOn = [](WizardPage &&page) { return page.run() == WizardPage::Next; };
     const QScopedValueRollback running(metaStock.wizardRunning, true);
-    if (!goesOn(IntroPage(services, parent)))
+    if (runPage<IntroPage>(services, parent) != WizardPage::Next)
         return std::nullopt;
     tryQuietly([&services] { services.lists.clearDownloads(); });
 
     WizardState state;
     if (!askForChoices(services.prompts, state, parent)
-        || !goesOn(ConfiguringPage(services, metaStock.vestrum, state, parent))
-        || !goesOn(SummaryPage(services.prompts, state, parent))
-        || !goesOn(DownloadNoticePage(services.prompts, parent))
-        || !goesOn(PackagesPage(services, metaStock, writers, std::move(indexFolders), state, parent)))
+        || runPage<ConfiguringPage>(services, metaStock.vestrum, state, parent) != WizardPage::Next
+        || runPage<SummaryPage>(services.prompts, state, parent) != WizardPage::Next
+        || runPage<DownloadNoticePage>(services.prompts, parent) != WizardPage::Next
+        || runPage<PackagesPage>(services, metaStock, writers, std::move(indexFolders), state, parent)
+               != WizardPage::Next)
         return std::nullopt;
 
     RemainingDays remaining{.firstDay = state.firstDayToDownload()};

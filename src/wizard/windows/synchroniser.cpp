@@ -14,8 +14,8 @@ namespace tarvello {
 
 void runMarketSynchroniser(Services &services, const ListMarket &listMarket, QWidget *parent)
 {
-    while (SyncIntroPage(services.prompts, parent).run() == WizardPage::Next) {
-        if (SyncMarketPage(services, listMarket, parent).run() != WizardPage::Back)
+    while (runPage<SyncIntroPage>(services.prompts, parent) == WizardPage::Next) {
+        if (runPage<SyncMarketPage>(services, listMarket, parent) != WizardPage::Back)
             return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/jobdialog.h"
+#include "ui/modaldialog.h"
 
 class QLabel;
 class QPushButton;
@@ -17,9 +18,6 @@ class WizardPage : public JobDialog
 public:
     /// The buttons, which are also the ways to leave.
     enum Exit { Cancel = QDialog::Rejected, Next = QDialog::Accepted, Back };
-
-    /// Shows the page until it is left.
-    Exit run() { return Exit(exec()); }
 
     void reject() override {}
 
@@ -69,5 +67,13 @@ private:
     QLabel *m_footer;
     std::array<QPushButton *, 3> m_buttons;
 };
+
+/// Shows a page until it is left.
+template<std::derived_from<WizardPage> Page, typename... Arguments>
+WizardPage::Exit runPage(Arguments &&...arguments)
+{
+    const std::optional<int> exit = ModalDialog<Page>(std::forward<Arguments>(arguments)...).exec();
+    return WizardPage::Exit(exit.value_or(WizardPage::Cancel));
+}
 
 } // namespace tarvello

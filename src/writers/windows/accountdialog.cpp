@@ -1,6 +1,7 @@
 #include "writers/windows/accountdialog.h"
 
 #include "ui/controls.h"
+#include "ui/modaldialog.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -68,10 +69,10 @@ MySqlAccount AccountDialog::account() const
 
 std::optional<MySqlAccount> DialogAccountPrompt::ask(const MySqlAccount &proposal, const QString &problem)
 {
-    AccountDialog dialog(proposal, problem, QApplication::activeWindow());
+    ModalDialog<AccountDialog> dialog(proposal, problem, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.account();
+    return dialog->account();
 }
 
 } // namespace tarvello
