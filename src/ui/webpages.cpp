@@ -30,7 +30,7 @@ void openWebPage(Services &services, const Address &page)
 void openAddress(Prompts &prompts, const QUrl &address)
 {
     if (!prompts.openDocument(address))
-        prompts.inform("No web browser could be started. Please open this address yourself:\n"
+        prompts.inform("No web browser could be started.\nPlease open this address yourself:\n"
                            + address.toString(),
                        Prompts::Icon::Warning);
 }
