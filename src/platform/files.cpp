@@ -182,24 +182,44 @@ File Replacement::createDraftFor(const QString &path)
     const QFileInfo info(path);
     const QByteArray hash = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
     const QString stem = info.path() + "/.tarvello-" + QString::fromLatin1(hash.first(8).toHex());
+    const auto draftName = [&stem](int writer) {
+        return stem + (writer == 1 ? QString() : QString("-%1").arg(writer)) + ".tmp";
+    };
     for (int writer = 1;; ++writer) {
-        const QString draft = stem + (writer == 1 ? QString() : QString("-%1").arg(writer)) + ".tmp";
+        const QString draft = draftName(writer);
         try {
-            std::optional<File> file = File::tryLock(draft);
-            // Its holder may have committed or removed it between the open and the lock.
-            struct stat opened = {};
-            struct stat named = {};
-            if (!file || ::fstat(file->m_descriptor, &opened) != 0
-                || ::stat(nativeName(draft).constData(), &named) != 0 || opened.st_ino != named.st_ino
-                || opened.st_dev != named.st_dev)
+            std::optional<File> file = claimDraft(draft);
+            if (!file)
                 continue;
             if (::ftruncate(file->m_descriptor, 0) != 0)
                 fail(u"create", draft);
+            // What writers that crashed beside another one left behind.
+            for (int other = writer + 1; fileExists(draftName(other)); ++other) {
+                try {
+                    if (claimDraft(draftName(other)))
+                        ::unlink(nativeName(draftName(other)).constData());
+                } catch (const Error &) {
+                    // It is only left over, and in nobody's way.
+                }
+            }
             return std::move(*file);
         } catch (const Error &error) {
             throw Error(error.number(), QString(error.description()).replace(draft, path));
         }
     }
+}
+
+std::optional<File> Replacement::claimDraft(const QString &draft)
+{
+    std::optional<File> file = File::tryLock(draft);
+    // Its holder may have committed or removed it between the open and the lock.
+    struct stat opened = {};
+    struct stat named = {};
+    if (!file || ::fstat(file->m_descriptor, &opened) != 0
+        || ::stat(nativeName(draft).constData(), &named) != 0 || opened.st_ino != named.st_ino
+        || opened.st_dev != named.st_dev)
+        return std::nullopt;
+    return file;
 }
 
 Replacement::Replacement(const QString &path) : m_path(followLink(path)), m_draft(createDraftFor(m_path))

@@ -79,6 +79,8 @@ public:
 
 private:
     static File createDraftFor(const QString &path);
+    /// The draft, when no other writer holds it.
+    static std::optional<File> claimDraft(const QString &draft);
 
     QString m_path;
     File m_draft;

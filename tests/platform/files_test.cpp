@@ -90,13 +90,15 @@ TEST_F(FilesTest, TwoWritersOfOneFileNeverShareADraft)
     }
     EXPECT_EQ(files::read(path), "1");
 
-    // What a writer that crashed left behind goes with the next rewrite.
-    QString draft;
+    // What two writers that crashed left behind goes with the next rewrite.
+    QStringList drafts;
     {
         const files::Replacement crashed(path);
-        draft = crashed.draftPath();
+        const files::Replacement beside(path);
+        drafts = {crashed.draftPath(), beside.draftPath()};
     }
-    files::create(draft, "left over");
+    for (const QString &draft : drafts)
+        files::create(draft, "left over");
     files::replace(path, "new");
     EXPECT_EQ(files::read(path), "new");
     EXPECT_THAT(filesIn(folder.path()), ElementsAre("IBM.ASC"));
