@@ -5,6 +5,11 @@
 
 namespace tarvello {
 
+bool isNewerThanProgram(double version)
+{
+    return version > leadingNumber(programVersion().toString());
+}
+
 VersionCheck::VersionCheck(HttpClient &http, Prompts &prompts, const Settings &settings)
     : m_http(http)
     , m_prompts(prompts)
@@ -35,11 +40,11 @@ Task<HttpAnswer> VersionCheck::publishedVersion(std::stop_token stop)
 
 bool VersionCheck::offerNewer(const HttpAnswer &published)
 {
-    // Versions are published as decimal numbers: 1.41 is newer than 1.4, and 1.40 is not.
-    if (leadingNumber(published.body) <= leadingNumber(programVersion().toString())
+    const double version = leadingNumber(published.body);
+    if (!isNewerThanProgram(version)
         || !m_prompts.confirm(QString("There is a new version of %1\nDownload now?").arg(programName)))
         return false;
-    emit updateAccepted();
+    emit updateAccepted(version);
     return true;
 }
 

@@ -7,6 +7,9 @@
 
 namespace tarvello {
 
+/// The maker publishes versions as decimal numbers: 1.41 is newer than 1.4, and 1.40 is 1.4.
+bool isNewerThanProgram(double version);
+
 /// Compares what is installed with what the maker publishes. No answer counts as nothing newer.
 class VersionCheck : public QObject
 {
@@ -25,7 +28,8 @@ public:
     Task<int> checkHelpVersion(std::stop_token stop);
 
 signals:
-    void updateAccepted();
+    /// The user wants the release `version` that the maker offered.
+    void updateAccepted(double version);
 
 private:
     Task<HttpAnswer> publishedVersion(std::stop_token stop);

@@ -62,8 +62,15 @@ Task<HttpAnswer> Vestrum::downloadVestrum(std::function<void(qint64)> progress, 
     const QString download = scratch.filePath(fileName);
     const HttpRequest request{.address = {Host::Web, "/updatemeta/vestrum.dll"},
                               .progress = [&progress](qint64 received, qint64) { progress(received); }};
-    const HttpAnswer answer = co_await downloadSignedFile(m_services.http, request, download,
-                                                          m_services.deployment.updatePublicKey, stop);
+    // The release that the signature names is the one that the library says it is, and one that would be
+    // loaded: a genuine older library is not stored.
+    const auto release = [](const QString &signedVersion, const QString &path) {
+        qsizetype end = 0;
+        const QVersionNumber version = QVersionNumber::fromString(signedVersion, &end);
+        return end == signedVersion.size() && isRecentEnough(version) && fileVersion(path) == version;
+    };
+    const HttpAnswer answer = co_await downloadSignedFile(
+        m_services.http, request, download, m_services.deployment.updatePublicKey, release, stop);
     if (!answer.ok())
         co_return answer;
 

@@ -26,8 +26,8 @@ public:
     /// Loads the system folder's copy, or else the program folder's. False when neither will do.
     bool registerVestrum() { return registerCopy(systemCopy()) || registerCopy(programCopy()); }
 
-    /// Fetches the library and, if it bears the maker's signature, stores it as both copies.
-    /// Ok when at least one was stored.
+    /// Fetches the library and, if it bears the maker's signature for its own version and that version is
+    /// recent enough, stores it as both copies. Ok when at least one was stored.
     Task<HttpAnswer> downloadVestrum(std::function<void(qint64 received)> progress, std::stop_token stop);
 
     /// Throws Error when no copy is registered.

@@ -40,12 +40,18 @@ QByteArray hashOf(const files::File &file)
     return hash;
 }
 
-/// minisign writes "timestamp:<seconds>\tfile:<name>\thashed" unless told otherwise.
-bool namesFile(QByteArrayView trustedComment, const QString &signedName)
+/// minisign writes "timestamp:<seconds>\tfile:<name>\thashed" unless told otherwise; a release is signed
+/// with "\tversion:<version>" beside the name. The value of the one field called `label`, or null.
+QString fieldOf(QByteArrayView trustedComment, QByteArrayView label)
 {
-    const QByteArray field = "file:" + signedName.toUtf8();
-    return std::ranges::any_of(trustedComment.toByteArray().split('\t'),
-                               [&field](const QByteArray &each) { return each == field; });
+    const QByteArray start = label.toByteArray() + ':';
+    QByteArrayList values;
+    for (const QByteArray &field : trustedComment.toByteArray().split('\t')) {
+        if (field.startsWith(start))
+            values += field.sliced(start.size());
+    }
+    // Two of a kind say nothing for certain.
+    return values.size() == 1 ? QString::fromUtf8(values.first()) : QString();
 }
 
 bool isSigned(QByteArrayView message, QByteArrayView signature, QByteArrayView key)
@@ -64,7 +70,7 @@ QString missingKeyMessage()
 }
 
 bool verifySignature(const QString &path, const QByteArray &signature, const QString &publicKey,
-                     const QString &signedName)
+                     const SignedAs &expected)
 {
     // The lines: a free comment, the file's signature, the trusted comment, the signature of those two.
     const QByteArrayList lines = QByteArray(signature).replace("\r\n", "\n").split('\n');
@@ -80,21 +86,23 @@ bool verifySignature(const QString &path, const QByteArray &signature, const QSt
         return false;
 
     const QByteArray trustedComment = lines[2].sliced(trustedCommentLabel.size());
-    if (!namesFile(trustedComment, signedName))
+    if (expected.name.isEmpty() || fieldOf(trustedComment, "file") != expected.name)
         return false;
     try {
         const auto file = files::File::openForReading(path);
         const QByteArray fileSignature = signatureLine.sliced(prefixSize);
         const QByteArray verifyingKey = key.sliced(prefixSize);
-        return isSigned(signsHash ? hashOf(file) : file.readAll(), fileSignature, verifyingKey)
-               && isSigned(fileSignature + trustedComment, QByteArray::fromBase64(lines[3]), verifyingKey);
+        if (!isSigned(signsHash ? hashOf(file) : file.readAll(), fileSignature, verifyingKey)
+            || !isSigned(fileSignature + trustedComment, QByteArray::fromBase64(lines[3]), verifyingKey))
+            return false;
     } catch (const Error &) {
         return false;
     }
+    return !expected.acceptsVersion || expected.acceptsVersion(fieldOf(trustedComment, "version"), path);
 }
 
 Task<HttpAnswer> downloadSignedFile(HttpClient &http, HttpRequest request, QString path, QString publicKey,
-                                    std::stop_token stop)
+                                    VersionTest acceptsVersion, std::stop_token stop)
 {
     const auto failure = [](const QString &description) {
         return HttpAnswer{.outcome = HttpAnswer::Outcome::Failed, .description = description};
@@ -115,7 +123,7 @@ Task<HttpAnswer> downloadSignedFile(HttpClient &http, HttpRequest request, QStri
     const HttpAnswer signature = co_await http.get(request, stop);
     if (!signature.ok())
         co_return signature;
-    if (!verifySignature(unverified, signature.body, publicKey, signedName))
+    if (!verifySignature(unverified, signature.body, publicKey, {signedName, acceptsVersion}))
         co_return failure("The download's signature is not valid");
 
     try {

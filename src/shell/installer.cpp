@@ -1,13 +1,24 @@
 #include "shell/installer.h"
 
 #include "core/product.h"
+#include "core/versioncheck.h"
 #include "platform/signature.h"
+
+#include <QRegularExpression>
 
 namespace tarvello {
 
 namespace {
 
 constexpr qint64 smallestInstaller = 100'000;
+
+/// The installer's signature names its release as the maker publishes it, "version:1.5".
+bool isRelease(const QString &signedVersion, double offered)
+{
+    static const QRegularExpression number(R"(\A\d{1,9}(\.\d{1,9})?\z)");
+    return number.match(signedVersion).hasMatch() && signedVersion.toDouble() == offered
+           && isNewerThanProgram(offered);
+}
 
 bool isAccessError(const Error &error)
 {
@@ -43,9 +54,12 @@ Task<QString> InstallerDownload::fetchInto(QString folder, std::stop_token stop)
         if (bytes == announced)
             emit writing();
     };
+    const auto offered = [version = m_offeredVersion](const QString &signedVersion, const QString &) {
+        return isRelease(signedVersion, version);
+    };
     const HttpAnswer answer =
         co_await downloadSignedFile(m_services.http, {.address = installerAddress(), .progress = report},
-                                    path, m_services.deployment.updatePublicKey, stop);
+                                    path, m_services.deployment.updatePublicKey, offered, stop);
     if (!answer.ok())
         throw Error(Error::DeviceFailure, answer.description);
     if (files::File::openForReading(path).size() < smallestInstaller)

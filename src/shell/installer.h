@@ -9,13 +9,17 @@ namespace tarvello {
 Address installerAddress();
 
 /// Fetches the program's installer into a new folder that only this user can enter, so that the file whose
-/// signature verified is the one that gets started.
+/// signature verified is the one that gets started. Only the release that was offered is taken: an older
+/// installer, signed as genuinely, could otherwise be served in its place.
 class InstallerDownload : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit InstallerDownload(Services &services) : m_services(services) {}
+    InstallerDownload(Services &services, double offeredVersion)
+        : m_services(services)
+        , m_offeredVersion(offeredVersion)
+    {}
 
     /// The installer's path. Empty after a failure or a stop, which leave nothing behind.
     Task<QString> downloadUpdate(std::stop_token stop);
@@ -31,6 +35,7 @@ private:
     void insistOn(const std::function<void()> &step);
 
     Services &m_services;
+    double m_offeredVersion;
 };
 
 } // namespace tarvello

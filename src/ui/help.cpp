@@ -101,6 +101,13 @@ void showHelp(Services &services, int context, QWidget *owner)
     });
 }
 
+void addHelpKey(Services &services, int context, QWidget *window)
+{
+    new QShortcut(
+        Qt::Key_F1, window, window, [&services, context, window] { showHelp(services, context, window); },
+        Qt::WidgetWithChildrenShortcut);
+}
+
 HelpButton::HelpButton(Services &services, int context, QWidget *window, const QString &objectName)
 {
     setObjectName(objectName);
@@ -109,9 +116,9 @@ HelpButton::HelpButton(Services &services, int context, QWidget *window, const Q
     setAccessibleName("Help");
     setAutoDefault(false);
 
-    const auto open = [&services, context, window] { showHelp(services, context, window); };
-    connect(this, &QPushButton::clicked, window, open);
-    new QShortcut(Qt::Key_F1, window, window, open, Qt::WidgetWithChildrenShortcut);
+    connect(this, &QPushButton::clicked, window,
+            [&services, context, window] { showHelp(services, context, window); });
+    addHelpKey(services, context, window);
 }
 
 } // namespace tarvello

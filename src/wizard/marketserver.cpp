@@ -52,8 +52,9 @@ Task<HttpAnswer> MarketServer::downloadProgram(QString name, QString path, Progr
 {
     HttpAnswer answer;
     for (const Host host : hosts) {
+        // A package holds the quotes of its day, and has no release of its own.
         answer = co_await downloadSignedFile(m_services.http, request(host, name, progress), path,
-                                             m_services.deployment.updatePublicKey, stop);
+                                             m_services.deployment.updatePublicKey, {}, stop);
         if (answer.ok() || stop.stop_requested())
             break;
         m_services.log.writeLog("Not downloaded: ", name, ": ", answer.description);

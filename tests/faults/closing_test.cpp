@@ -235,7 +235,7 @@ TEST_F(Closing, DuringTheCheckForAnUpdate)
 TEST_F(Closing, DuringTheDownloadOfAnUpdate)
 {
     service.serve("/update/proversion.txt", "1.5");
-    standin::addInstallerEndpoints(service, key, 100'000);
+    standin::addInstallerEndpoints(service, key, "1.5", 100'000);
     service.fail(".minisig", standin::Fault::Stall);
     closeAtEachMoment(3, [this]() -> QWidget & {
         choose(mainWindow(), "menucheck");
@@ -328,7 +328,7 @@ TEST_F(Closing, UnderADialog)
     qputenv("TMPDIR", QFile::encodeName(installation.makeFolder("temp")));
     const auto restoreTemporary = qScopeGuard([&] { qputenv("TMPDIR", ownTemporary); });
     service.serve("/update/proversion.txt", "1.5");
-    standin::addInstallerEndpoints(service, key, 100'000);
+    standin::addInstallerEndpoints(service, key, "1.5", 100'000);
     addLists();
     addList(services(), "Workbook", {ExportFormat::Excel, folder, {}}, {"IBM"});
     // This message shows for real.

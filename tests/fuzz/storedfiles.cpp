@@ -143,7 +143,7 @@ void signatureFile(const QByteArray &input)
 {
     // The corpus holds this key's signatures of other content.
     const QString key = "RWRUhzfIDDVZEf9AQhcIV+LpTyW+kq0emwf+Xs9OQ/Jll/dCSqTSVW7m";
-    require(!verifySignature("/dev/null", input, key, "null"), "what was not signed does not verify");
+    require(!verifySignature("/dev/null", input, key, {"null"}), "what was not signed does not verify");
 }
 
 void workbookFile(const QByteArray &input)

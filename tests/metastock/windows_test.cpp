@@ -81,6 +81,28 @@ TEST_F(LibraryFetch, ALibraryThatIsTooOldIsReplacedBeforeTheSplash)
         EXPECT_EQ(Vestrum::fileVersion(copy), QVersionNumber({5, 0, 0, 0}));
 }
 
+TEST_F(LibraryFetch, OnlyTheReleaseThatTheSignatureNamesIsStored)
+{
+    const QByteArray current = files::read(builtFile("vestrum.dll"));
+    const QByteArray older = QByteArray(current).replace("5.0.0.0", "4.7.9.9");
+    const auto serve = [this](const QByteArray &library, const QString &version) {
+        service.serve("/updatemeta/vestrum.dll", library);
+        service.serve("/updatemeta/vestrum.dll.minisig", key.sign(library, "vestrum.dll", version));
+    };
+    const auto stored = [this] {
+        return files::fileExists(vestrum->systemCopy()) || files::fileExists(vestrum->programCopy());
+    };
+
+    for (const auto &[library, version] : {std::pair{older, "4.7.9.9"}, {current, ""}, {current, "5.1"}}) {
+        serve(library, QString::fromLatin1(version));
+        EXPECT_FALSE(await(vestrum->downloadVestrum([](qint64) {}, {})).ok()) << version;
+        EXPECT_FALSE(stored()) << version;
+    }
+    serve(current, "5.0.0.0");
+    EXPECT_TRUE(await(vestrum->downloadVestrum([](qint64) {}, {})).ok());
+    EXPECT_TRUE(stored());
+}
+
 TEST_F(LibraryFetch, AWrongSignatureIsNeitherStoredNorLoaded)
 {
     standin::addLibraryEndpoints(service, standin::SigningKey::generate());

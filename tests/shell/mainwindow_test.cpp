@@ -144,11 +144,18 @@ TEST_F(MainWindowTest, AMenusAccessKeyOpensItWhateverWindowIsActive)
 
 TEST_F(MainWindowTest, HelpOpensAtTheWindowsOwnPage)
 {
+    const auto pressF1 = [this](QWidget &window) {
+        mainWindow().activateWindow();
+        waitUntil([this] { return mainWindow().isActiveWindow(); });
+        child(window, "ListView1").setFocus();
+        QTest::keyClick(&child(window, "ListView1"), Qt::Key_F1);
+    };
+    child<QAction>(mainWindow(), "mnuForex").setVisible(true); // the menu hides it
+    pressF1(open("mnuForex", "frmForex"));
+    EXPECT_TRUE(helpText().startsWith(u"Forex prices from MetaTrader 4"));
+
     QWidget &window = open("menudownloadnow", "Autodownload");
-    mainWindow().activateWindow();
-    waitUntil([this] { return mainWindow().isActiveWindow(); });
-    child(window, "ListView1").setFocus();
-    QTest::keyClick(&child(window, "ListView1"), Qt::Key_F1);
+    pressF1(window);
     EXPECT_THAT(helpText(), Has(u"Start download"));
 
     choose(mainWindow(), "menuhelpcontents");

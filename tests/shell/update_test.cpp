@@ -21,7 +21,7 @@ protected:
         moreDeployment = "[updates]\npublic_key=\"" + key.publicKey().toLatin1() + "\"\n";
         qputenv("TMPDIR", QFile::encodeName(temporary));
         service.serve("/update/proversion.txt", "1.5");
-        standin::addInstallerEndpoints(service, key, 100'000);
+        standin::addInstallerEndpoints(service, key, "1.5", 100'000);
     }
     ~UpdateTest() override
     {
@@ -187,7 +187,7 @@ TEST_F(UpdateTest, ItWaitsForATemporaryFolderThatItCannotReach)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(offer, "Please close Tarvello Pro"));
 }
 
-enum class Flaw { Altered, OtherKey, NoKey, TooSmall, CutShort };
+enum class Flaw { Altered, OtherKey, NoKey, TooSmall, CutShort, OlderRelease, NoRelease };
 
 class FlawedUpdate : public UpdateTest, public testing::WithParamInterface<Flaw>
 {
@@ -200,16 +200,23 @@ TEST_P(FlawedUpdate, IsNotStartedAndTheProgramEnds)
         service.serve(installerAddress().path, QByteArray("#!/bin/sh\n").leftJustified(100'000, '#'));
         break;
     case Flaw::OtherKey:
-        standin::addInstallerEndpoints(service, standin::SigningKey::generate());
+        standin::addInstallerEndpoints(service, standin::SigningKey::generate(), "1.5");
         break;
     case Flaw::NoKey:
         moreDeployment.clear();
         break;
     case Flaw::TooSmall:
-        standin::addInstallerEndpoints(service, key, 99'999);
+        standin::addInstallerEndpoints(service, key, "1.5", 99'999);
         break;
     case Flaw::CutShort:
         service.fail("setuppro", Fault::CutShort);
+        break;
+    case Flaw::OlderRelease:
+        // The installer of 1.5, signed as genuinely as ever, served for the offer of 99.
+        service.serve("/update/proversion.txt", "99");
+        break;
+    case Flaw::NoRelease:
+        standin::addInstallerEndpoints(service, key, {}, 100'000);
         break;
     }
     acceptUpdate();
@@ -222,6 +229,6 @@ TEST_P(FlawedUpdate, IsNotStartedAndTheProgramEnds)
 
 INSTANTIATE_TEST_SUITE_P(, FlawedUpdate,
                          testing::Values(Flaw::Altered, Flaw::OtherKey, Flaw::NoKey, Flaw::TooSmall,
-                                         Flaw::CutShort));
+                                         Flaw::CutShort, Flaw::OlderRelease, Flaw::NoRelease));
 
 } // namespace tarvello::test

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -91,6 +92,22 @@ TEST(HelpPages, LinkOnlyToPagesThatExistAndAllHangOffTheContents)
         for (const auto &link : QRegularExpression(R"(\]\(([^)]+)\))").globalMatch(textOf(page)))
             EXPECT_TRUE(folder.exists(link.captured(1))) << link.captured(1).toStdString();
     }
+}
+
+TEST(HelpPages, EveryWindowsHelpContextHasAPage)
+{
+    const QDir folder(sourceFile("docs/help"));
+    int contexts = 0;
+    for (QDirIterator source(sourceFile("src"), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+         source.hasNext();) {
+        const QString text = QString::fromUtf8(files::read(source.next()));
+        for (const auto &context : QRegularExpression(R"(int helpContext = (\d+);)").globalMatch(text)) {
+            ++contexts;
+            EXPECT_THAT(folder.entryList({context.captured(1) + "-*.md"}), testing::SizeIs(1))
+                << source.fileName().toStdString();
+        }
+    }
+    EXPECT_GT(contexts, 10);
 }
 
 } // namespace tarvello::test

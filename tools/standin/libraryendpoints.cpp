@@ -1,5 +1,6 @@
 #include "standin/libraryendpoints.h"
 
+#include "metastock/vestrum.h"
 #include "platform/files.h"
 #include "standin/signingkey.h"
 #include "standin/standinservice.h"
@@ -15,7 +16,8 @@ void addLibraryEndpoints(StandInService &service, const SigningKey &key)
         return;
     const QByteArray library = files::read(path);
     service.serve("/updatemeta/vestrum.dll", library);
-    service.serve("/updatemeta/vestrum.dll.minisig", key.sign(library, "vestrum.dll"));
+    service.serve("/updatemeta/vestrum.dll.minisig",
+                  key.sign(library, "vestrum.dll", Vestrum::fileVersion(path).toString()));
 }
 
 } // namespace tarvello::standin

@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
         if (!parser.isSet(sample))
             qInfo("public_key=\"%s\"", qPrintable(key.publicKey()));
         standin::addLibraryEndpoints(service, key);
-        standin::addInstallerEndpoints(service, key);
+        standin::addInstallerEndpoints(service, key, standin::announcedVersion);
         standin::addPackageEndpoints(service, key);
         return parser.isSet(sample) ? runSample(folderOf(sample), service)
                                     : serve(parser.value(port).toUShort(), service);

@@ -40,10 +40,11 @@ QString SigningKey::publicKey() const
     return QString::fromLatin1(("Ed" + keyId() + m_verifyingKey).toBase64());
 }
 
-QByteArray SigningKey::sign(const QByteArray &content, const QString &fileName) const
+QByteArray SigningKey::sign(const QByteArray &content, const QString &fileName, const QString &version) const
 {
+    const QByteArray release = version.isEmpty() ? QByteArray() : "\tversion:" + version.toUtf8();
     const QByteArray comment = "timestamp:" + QByteArray::number(QDateTime::currentSecsSinceEpoch())
-                               + "\tfile:" + fileName.toUtf8() + "\thashed";
+                               + "\tfile:" + fileName.toUtf8() + release + "\thashed";
     const QByteArray signature =
         signatureOf(QCryptographicHash::hash(content, QCryptographicHash::Blake2b_512));
     return "untrusted comment: signature from the stand-in service\n"

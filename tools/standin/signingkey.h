@@ -18,8 +18,9 @@ public:
     /// As it stands in tarvello.ini.
     QString publicKey() const;
 
-    /// The text of the signature file for `content`, signed as minisign signs a file called `fileName`.
-    QByteArray sign(const QByteArray &content, const QString &fileName) const;
+    /// The text of the signature file for `content`, signed as minisign signs a file called `fileName`, with
+    /// the release's `version` beside the name unless it is empty.
+    QByteArray sign(const QByteArray &content, const QString &fileName, const QString &version = {}) const;
 
 private:
     QByteArray keyId() const { return m_verifyingKey.first(8); }

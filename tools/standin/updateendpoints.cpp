@@ -7,7 +7,7 @@ namespace tarvello::standin {
 
 void addUpdateEndpoints(StandInService &service)
 {
-    service.serve("/update/proversion.txt", "1.4");
+    service.serve("/update/proversion.txt", announcedVersion);
     service.serve("/onlinehelp/khelp.txt", "0");
     service.serve("/update/cvnumber.txt", "0");
     service.serve("/update/conversion.txt", {});
@@ -22,11 +22,12 @@ void addUpdateEndpoints(StandInService &service)
     }
 }
 
-void addInstallerEndpoints(StandInService &service, const SigningKey &key, qsizetype size)
+void addInstallerEndpoints(StandInService &service, const SigningKey &key, const QString &version,
+                           qsizetype size)
 {
     const QByteArray installer = QByteArray("#!/bin/sh\n: > \"$0.started\"\nexit\n").leftJustified(size, '#');
     service.serve("/update/tvpro/setuppro.exe", installer);
-    service.serve("/update/tvpro/setuppro.exe.minisig", key.sign(installer, "setuppro.exe"));
+    service.serve("/update/tvpro/setuppro.exe.minisig", key.sign(installer, "setuppro.exe", version));
 }
 
 } // namespace tarvello::standin

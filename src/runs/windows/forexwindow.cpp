@@ -4,6 +4,7 @@
 #include "runs/windows/factordialog.h"
 #include "runs/windows/forexgrid.h"
 #include "ui/controls.h"
+#include "ui/help.h"
 #include "ui/statuspanels.h"
 
 #include <QBoxLayout>
@@ -21,6 +22,7 @@ namespace {
 
 enum Panel { StatusPanel, ProblemPanel, PanelCount };
 constexpr qsizetype longestSymbol = 30;
+constexpr int helpContext = 140;
 
 QGroupBox *buttonFrame(const QString &title, const QList<QPushButton *> &buttons)
 {
@@ -78,6 +80,8 @@ ForexWindow::ForexWindow(const TickServices &services, Terminal &terminal)
     layout->addLayout(buttonRow({}, {closeButton}));
     layout->addWidget(m_status);
 
+    // The window has no help button: F1 alone opens its page.
+    addHelpKey(m_services, helpContext, this);
     stopOnClose(m_job);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_job, &Job::started, this, &ForexWindow::setButtons);

@@ -3,8 +3,6 @@
 #include "shell/databasefile.h"
 #include "ui/help.h"
 
-#include <QShortcut>
-
 namespace tarvello {
 
 namespace {
@@ -22,8 +20,7 @@ RestoreWindow::RestoreWindow(Services &services, Maintenance &maintenance)
                       .startCaption = "&Restore"})
 {
     setLocation({});
-    const auto help = [&services, this] { showHelp(services, helpContext, this); };
-    new QShortcut(Qt::Key_F1, this, this, help, Qt::WidgetWithChildrenShortcut);
+    addHelpKey(services, helpContext, this);
 }
 
 QString RestoreWindow::chooseLocation()

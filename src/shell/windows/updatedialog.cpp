@@ -17,10 +17,11 @@ enum Panel { CaptionPanel, CountPanel, PanelCount };
 
 } // namespace
 
-UpdateDialog::UpdateDialog(Services &services, TakeTurn takeTurn, QWidget *parent)
+UpdateDialog::UpdateDialog(Services &services, double offeredVersion, TakeTurn takeTurn, QWidget *parent)
     : JobDialog("versieform", QString("Update %1").arg(programName), services.prompts,
                 "downloadUpdate of Form versieform", parent)
     , m_services(services)
+    , m_offeredVersion(offeredVersion)
     , m_takeTurn(std::move(takeTurn))
     , m_phase(makeLabel("Label1", "Downloading Update......."))
     , m_status(new StatusPanels("StatusBar1", PanelCount))
@@ -48,7 +49,7 @@ Task<> UpdateDialog::work(std::stop_token stop)
     // The run that is writing may finish; no other begins.
     Task<RunGate::Turn> entering = m_takeTurn(stop);
 
-    InstallerDownload download(m_services);
+    InstallerDownload download(m_services, m_offeredVersion);
     connect(&download, &InstallerDownload::received, this,
             [this](qint64 bytes) { m_status->setText(CountPanel, QString::number(bytes)); });
     connect(&download, &InstallerDownload::writing, this,

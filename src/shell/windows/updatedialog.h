@@ -18,7 +18,8 @@ public:
     /// Waits until the work that must not be cut short is over.
     using TakeTurn = std::function<Task<RunGate::Turn>(std::stop_token)>;
 
-    UpdateDialog(Services &services, TakeTurn takeTurn, QWidget *parent);
+    /// Fetches the installer of the release `offeredVersion`.
+    UpdateDialog(Services &services, double offeredVersion, TakeTurn takeTurn, QWidget *parent);
 
     /// Shows it and starts at once, before the run that made the offer can take its turn at the gate.
     void begin();
@@ -32,6 +33,7 @@ protected:
 
 private:
     Services &m_services;
+    double m_offeredVersion;
     TakeTurn m_takeTurn;
     QLabel *m_phase;
     StatusPanels *m_status;

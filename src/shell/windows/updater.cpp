@@ -51,9 +51,10 @@ Task<> Updater::checkHelp(std::stop_token stop)
         openWebPage(m_services, {.host = Host::Web, .path = "/onlinehelp/"});
 }
 
-void Updater::downloadUpdate()
+void Updater::downloadUpdate(double offeredVersion)
 {
-    auto *dialog = new UpdateDialog(m_services, std::bind_front(&Updater::takeLastTurn, this), &m_mainWindow);
+    auto *dialog = new UpdateDialog(m_services, offeredVersion, std::bind_front(&Updater::takeLastTurn, this),
+                                    &m_mainWindow);
     connect(dialog, &UpdateDialog::downloadEnded, this, &Updater::endProgram);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->begin();

@@ -24,7 +24,7 @@ private:
     Task<> checkProgram(std::stop_token stop);
     Task<> checkHelp(std::stop_token stop);
 
-    void downloadUpdate();
+    void downloadUpdate(double offeredVersion);
     /// The turn at the run gate, once a historical run has had its report and its closing run as well.
     Task<RunGate::Turn> takeLastTurn(std::stop_token stop);
     void endProgram(const QString &installer);
