@@ -237,23 +237,28 @@ File Replacement::createDraftFor(const QString &path)
 
 std::optional<File> Replacement::claimDraft(const QString &draft)
 {
-    const QByteArray name = nativeName(draft);
-    struct stat named = {};
+    // A draft that is there may be another user's, whom it is left to, or a link to somebody else's file.
+    constexpr int flags = O_RDWR | O_NOFOLLOW;
     std::optional<File> file;
+    bool isLeftOver = false;
     try {
-        // A link in a shared folder must not lead the writer to somebody else's file.
-        file.emplace(File(draft, O_RDWR | O_CREAT | O_NOFOLLOW));
-    } catch (const Error &) {
-        // Another user's draft, which that user may still be writing: it is his.
-        if (::lstat(name.constData(), &named) == 0)
+        file.emplace(File(draft, flags | O_CREAT | O_EXCL));
+    } catch (const Error &error) {
+        if (error.number() != Error::FileExists)
+            throw;
+        try {
+            file.emplace(File(draft, flags));
+            isLeftOver = true;
+        } catch (const Error &) {
             return std::nullopt;
-        throw;
+        }
     }
     // Its holder may have committed or removed it between the open and the lock.
     struct stat opened = {};
-    if (!file->takeLock() || ::fstat(file->m_descriptor, &opened) != 0 || opened.st_uid != ::geteuid()
-        || ::stat(name.constData(), &named) != 0 || opened.st_ino != named.st_ino
-        || opened.st_dev != named.st_dev)
+    struct stat named = {};
+    if (!file->takeLock() || ::fstat(file->m_descriptor, &opened) != 0
+        || (isLeftOver && opened.st_uid != ::geteuid()) || ::stat(nativeName(draft).constData(), &named) != 0
+        || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
         return std::nullopt;
     return file;
 }
