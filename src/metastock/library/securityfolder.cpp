@@ -81,8 +81,13 @@ Catalog &SecurityFolder::catalog(Access access)
     if (m_damage)
         throw Error(*m_damage);
     // Only a writer that was killed leaves the note to the next one that holds the lock.
-    if (m_listing->contains(additionsFile))
-        clearUnfinishedAdditions();
+    if (m_listing->contains(additionsFile)) {
+        try {
+            clearUnfinishedAdditions();
+        } catch (const Error &) {
+            // What stays is what the kill left, in no reader's way; a later look tries again.
+        }
+    }
     if (access == Access::Change)
         m_lock = std::move(lock);
     return *m_catalog;
