@@ -123,7 +123,7 @@ bool File::takeLock()
 
 void File::lock(std::chrono::milliseconds wait)
 {
-    // Such as another copy of the program, which lets go as soon as it has written.
+    // Its holder, such as another copy of the program, lets go as soon as it has written.
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!takeLock()) {
         if (std::chrono::steady_clock::now() >= deadline)
