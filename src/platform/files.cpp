@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 namespace tarvello::files {
 
@@ -67,10 +70,10 @@ File File::openForReading(const QString &path)
     return {path, O_RDONLY};
 }
 
-File File::openForUpdate(const QString &path)
+File File::openForUpdate(const QString &path, std::chrono::milliseconds wait)
 {
     File file(path, O_RDWR);
-    file.lock();
+    file.lock(wait);
     return file;
 }
 
@@ -118,10 +121,15 @@ bool File::takeLock()
     return ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-void File::lock()
+void File::lock(std::chrono::milliseconds wait)
 {
-    if (!takeLock())
-        throw Error::fromSystem(EBUSY, u"open", m_path);
+    // Its holder, such as another copy of the program, lets go as soon as it has written.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!takeLock()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw Error::fromSystem(EBUSY, u"open", m_path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 qint64 File::size() const
@@ -175,15 +183,33 @@ void File::sync()
         fail(u"write", m_path);
 }
 
+namespace {
+
+constexpr QLatin1StringView draftPrefix(".tarvello-");
+constexpr QLatin1StringView draftSuffix(".tmp");
+
+bool isDraftName(QStringView name)
+{
+    return name.startsWith(draftPrefix) && name.endsWith(draftSuffix);
+}
+
+/// Deletes a draft while it holds its lock, so that no writer can take it up in between.
+void removeClaimed(const File &draft)
+{
+    ::unlink(nativeName(draft.path()).constData());
+}
+
+} // namespace
+
 /// A writer holds its draft's lock from start to end, and another writer of the same file takes the next free
 /// name. The names depend only on the file's, so a later rewrite clears away what a crash left.
 File Replacement::createDraftFor(const QString &path)
 {
     const QFileInfo info(path);
     const QByteArray hash = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
-    const QString stem = info.path() + "/.tarvello-" + QString::fromLatin1(hash.first(8).toHex());
+    const QString stem = info.path() + u'/' + draftPrefix + QString::fromLatin1(hash.first(8).toHex());
     const auto draftName = [&stem](int writer) {
-        return stem + (writer == 1 ? QString() : QString("-%1").arg(writer)) + ".tmp";
+        return stem + (writer == 1 ? QString() : QString("-%1").arg(writer)) + draftSuffix;
     };
     for (int writer = 1;; ++writer) {
         const QString draft = draftName(writer);
@@ -196,8 +222,8 @@ File Replacement::createDraftFor(const QString &path)
             // What writers that crashed beside another one left behind.
             for (int other = writer + 1; fileExists(draftName(other)); ++other) {
                 try {
-                    if (claimDraft(draftName(other)))
-                        ::unlink(nativeName(draftName(other)).constData());
+                    if (const std::optional<File> stale = claimDraft(draftName(other)))
+                        removeClaimed(*stale);
                 } catch (const Error &) {
                     // It is only left over, and in nobody's way.
                 }
@@ -211,15 +237,40 @@ File Replacement::createDraftFor(const QString &path)
 
 std::optional<File> Replacement::claimDraft(const QString &draft)
 {
-    std::optional<File> file = File::tryLock(draft);
+    // A draft that is there may be another user's, whom it is left to, or a link to somebody else's file.
+    constexpr int flags = O_RDWR | O_NOFOLLOW;
+    std::optional<File> file;
+    bool isLeftOver = false;
+    try {
+        file.emplace(File(draft, flags | O_CREAT | O_EXCL));
+    } catch (const Error &error) {
+        if (error.number() != Error::FileExists)
+            throw;
+        try {
+            file.emplace(File(draft, flags));
+            isLeftOver = true;
+        } catch (const Error &) {
+            return std::nullopt;
+        }
+    }
     // Its holder may have committed or removed it between the open and the lock.
     struct stat opened = {};
     struct stat named = {};
-    if (!file || ::fstat(file->m_descriptor, &opened) != 0
-        || ::stat(nativeName(draft).constData(), &named) != 0 || opened.st_ino != named.st_ino
-        || opened.st_dev != named.st_dev)
+    if (!file->takeLock() || ::fstat(file->m_descriptor, &opened) != 0
+        || (isLeftOver && opened.st_uid != ::geteuid()) || ::stat(nativeName(draft).constData(), &named) != 0
+        || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
         return std::nullopt;
     return file;
+}
+
+void Replacement::onDraft(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const Error &error) {
+        // The draft is hidden, and no name that the user knows.
+        throw Error(error.number(), QString(error.description()).replace(draftPath(), m_path));
+    }
 }
 
 Replacement::Replacement(const QString &path) : m_path(followLink(path)), m_draft(createDraftFor(m_path))
@@ -235,6 +286,11 @@ Replacement::~Replacement()
         ::unlink(nativeName(draftPath()).constData());
 }
 
+void Replacement::write(QByteArrayView bytes)
+{
+    onDraft([&] { m_draft.append(bytes); });
+}
+
 void Replacement::writeContentOf(const QString &source)
 {
     constexpr qint64 blockSize = 1 << 20;
@@ -245,14 +301,14 @@ void Replacement::writeContentOf(const QString &source)
 
 void Replacement::commit()
 {
-    m_draft.sync();
+    onDraft([this] { m_draft.sync(); });
     renameOver(draftPath(), m_path);
     m_committed = true;
 }
 
 void Replacement::commitAsNew()
 {
-    m_draft.sync();
+    onDraft([this] { m_draft.sync(); });
     rename(draftPath(), m_path);
     m_committed = true;
 }
@@ -300,6 +356,27 @@ void renameOver(const QString &from, const QString &to)
 {
     if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
         fail(u"write", to);
+}
+
+void clearLeftoverDrafts(const QString &folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(nativeName(folder).constData()), ::closedir);
+    if (!entries)
+        return;
+    QStringList drafts;
+    while (const dirent *entry = ::readdir(entries.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (isDraftName(name))
+            drafts += QDir(folder).filePath(name);
+    }
+    for (const QString &draft : std::as_const(drafts)) {
+        try {
+            if (const std::optional<File> file = Replacement::claimDraft(draft))
+                removeClaimed(*file);
+        } catch (const Error &) {
+            // Then it stays where it is in nobody's way, as before.
+        }
+    }
 }
 
 void remove(const QString &path)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 /// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
@@ -15,8 +17,11 @@ class File
 public:
     static File openForReading(const QString &path);
 
+    /// How long an open waits for the lock of another writer, who holds it only while it writes.
+    static constexpr std::chrono::milliseconds lockWait{3000};
+
     /// Opens an existing file for reading and writing, and holds its lock.
-    static File openForUpdate(const QString &path);
+    static File openForUpdate(const QString &path, std::chrono::milliseconds wait = lockWait);
 
     /// As openForUpdate(), but a missing file is created.
     static File openOrCreate(const QString &path);
@@ -51,7 +56,7 @@ private:
 
     File(const QString &path, int flags);
     bool takeLock();
-    void lock();
+    void lock(std::chrono::milliseconds wait = lockWait);
 
     QString m_path;
     int m_descriptor = -1;
@@ -65,7 +70,7 @@ public:
     ~Replacement();
     Q_DISABLE_COPY_MOVE(Replacement)
 
-    void write(QByteArrayView bytes) { m_draft.append(bytes); }
+    void write(QByteArrayView bytes);
     void writeContentOf(const QString &source);
 
     /// Where the content lies until it is committed.
@@ -78,9 +83,14 @@ public:
     void commitAsNew();
 
 private:
+    friend void clearLeftoverDrafts(const QString &folder);
+
     static File createDraftFor(const QString &path);
-    /// The draft, when no other writer holds it.
+    /// The draft, when it is this user's and no other writer holds it.
     static std::optional<File> claimDraft(const QString &draft);
+
+    /// Runs a step on the draft, whose failure names the file instead.
+    void onDraft(const std::function<void()> &step);
 
     QString m_path;
     File m_draft;
@@ -103,6 +113,9 @@ void rename(const QString &from, const QString &to);
 
 /// Renames a finished, synced file over another one.
 void renameOver(const QString &from, const QString &to);
+
+/// Deletes the drafts in a folder that this user's writers left when they were killed.
+void clearLeftoverDrafts(const QString &folder);
 
 /// Deletes a file. A missing one is no error.
 void remove(const QString &path);

@@ -120,26 +120,20 @@ void ExcelWriter::save()
 {
     if (!m_workbook || m_workbook->rowCount() == m_savedRows)
         return;
-    // Whoever has the workbook open would go on to save its old rows over the new ones.
+    // Whoever has the workbook open would go on to save its old rows over the new ones. No copy of the
+    // program writes another's workbook, so there is no writer to wait for: the user is asked at once.
     std::optional<files::File> lock;
     if (QFileInfo::exists(m_path))
-        lock = files::File::openForUpdate(m_path);
+        lock = files::File::openForUpdate(m_path, std::chrono::milliseconds::zero());
     files::replace(m_path, m_workbook->bytes());
     m_savedRows = m_workbook->rowCount();
 }
 
 QString ExcelWriter::createNumbered(const QString &prefix, const QByteArray &content)
 {
-    for (;;) {
-        const QString name = nextNumberedName(*m_folder, prefix, ".xls");
-        const QString path = m_folder->pathOf(name);
-        const bool isFree = !QFileInfo::exists(path); // it may have been taken since the folder was listed
-        if (isFree)
-            askingToClose(path, [&] { files::create(path, content); });
-        m_folder->add(name);
-        if (isFree)
-            return path;
-    }
+    return tarvello::createNumbered(*m_folder, prefix, ".xls", [&](const QString &path) {
+        askingToClose(path, [&] { files::create(path, content); });
+    });
 }
 
 void ExcelWriter::askingToClose(const QString &path, const std::function<void()> &step)

@@ -89,6 +89,8 @@ Task<> ExportRun::openOutput(ExportTarget target, WriterLabels labels, WriterCat
     const bool hasFolder = !target.folder.isEmpty() && target.format != ExportFormat::Database;
     Output output{.labels = labels,
                   .place = hasFolder ? paths::withSeparator(context.folder()) : labels.inLog};
+    if (hasFolder)
+        m_files.clearLeftoverDrafts(context.folder());
     co_await attemptStep(output.place, [&]() -> Task<> {
         std::unique_ptr<QuoteWriter> writer = make(context);
         co_await writer->open();

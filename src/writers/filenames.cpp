@@ -42,4 +42,23 @@ QString nextNumberedName(const FolderListing &folder, const QString &prefix, con
                                          .arg(QString::number(lastNumber), prefix, folder.folder()));
 }
 
+QString createNumbered(FolderListing &folder, const QString &prefix, const QString &extension,
+                       const std::function<void(const QString &path)> &create)
+{
+    for (;;) {
+        const QString name = nextNumberedName(folder, prefix, extension);
+        const QString path = folder.pathOf(name);
+        try {
+            create(path);
+            folder.add(name);
+            return path;
+        } catch (const Error &error) {
+            // Another program took the name since the folder was listed.
+            if (error.number() != Error::FileExists)
+                throw;
+            folder.add(name);
+        }
+    }
+}
+
 } // namespace tarvello

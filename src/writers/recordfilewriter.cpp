@@ -57,11 +57,11 @@ QString RecordFileWriter::file()
 {
     QString &shared = m_context.files.sharedFile(m_context.target.format, m_context.folder());
     if (shared.isEmpty()) {
-        const FolderListing folder(m_context.folder());
-        const QString path =
-            folder.pathOf(nextNumberedName(folder, namePrefix(), isVision() ? ".vsn" : ".txt"));
-        files::create(path, QByteArray(isVision() ? visionHeader : vikingenHeader) + crlf);
-        shared = path;
+        FolderListing folder(m_context.folder());
+        shared =
+            createNumbered(folder, namePrefix(), isVision() ? ".vsn" : ".txt", [this](const QString &path) {
+                files::create(path, QByteArray(isVision() ? visionHeader : vikingenHeader) + crlf);
+            });
     }
     return shared;
 }

@@ -15,6 +15,12 @@ QString &RunFiles::sharedFile(ExportFormat format, const QString &folder)
     return m_sharedFiles[{format, paths::withSeparator(folder)}];
 }
 
+void RunFiles::clearLeftoverDrafts(const QString &folder)
+{
+    if (m_clearedFolders.insert(paths::withSeparator(folder)).second)
+        files::clearLeftoverDrafts(folder);
+}
+
 void RunFiles::continueFilesOf(const RunFiles &earlier)
 {
     m_sharedFiles = earlier.m_sharedFiles;

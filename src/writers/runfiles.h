@@ -4,6 +4,7 @@
 #include "platform/folderlisting.h"
 
 #include <map>
+#include <set>
 
 namespace tarvello {
 
@@ -17,12 +18,17 @@ public:
     /// The path of the run's one file of this format in this folder; empty until a writer has made it.
     QString &sharedFile(ExportFormat format, const QString &folder);
 
+    /// Clears away, the first time the run writes into a folder, the drafts of writers that were killed
+    /// there.
+    void clearLeftoverDrafts(const QString &folder);
+
     /// Takes over the shared files of an earlier run that still exist.
     void continueFilesOf(const RunFiles &earlier);
 
 private:
     std::map<QString, FolderListing> m_listings;
     std::map<std::pair<ExportFormat, QString>, QString> m_sharedFiles;
+    std::set<QString> m_clearedFolders;
 };
 
 } // namespace tarvello

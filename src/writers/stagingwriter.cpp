@@ -116,10 +116,13 @@ void StagingWriter::copyToNumberedFile()
                          : "Quotes" + m_context.services.clock.today().toString(u"yyyyMMdd");
     if (easyCharts)
         prefix.prepend("EZY");
-    const FolderListing folder(m_context.folder());
-    files::Replacement copy(folder.pathOf(nextNumberedName(folder, prefix, m_context.target.extension)));
-    copy.writeContentOf(m_context.services.folder.file(easyCharts ? QString(advFile) : QString(ami1File)));
-    copy.commitAsNew();
+    FolderListing folder(m_context.folder());
+    createNumbered(folder, prefix, m_context.target.extension, [&](const QString &path) {
+        files::Replacement copy(path);
+        copy.writeContentOf(
+            m_context.services.folder.file(easyCharts ? QString(advFile) : QString(ami1File)));
+        copy.commitAsNew();
+    });
 }
 
 void StagingWriter::logInHistories(const char *line) const

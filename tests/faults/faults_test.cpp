@@ -92,6 +92,8 @@ protected:
             else
                 EXPECT_EQ(now.value(held.key()), *held) << qPrintable(held.key());
         }
+        // A security whose first write was cut off takes its number again.
+        EXPECT_EQ(filesUnder(root).keys().filter(u"metastock/"), filesAfter.keys().filter(u"metastock/"));
     }
 
     void failEachOperation(Mishap mishap)

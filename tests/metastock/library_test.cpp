@@ -298,6 +298,33 @@ TEST_F(LibraryTest, WhatACutOffSaveLeftIsMendedOrLeftAlone)
     EXPECT_THAT(filesIn(folder), ElementsAre("EMASTER", "F1.DAT", "F2.DAT", "F4.DAT", "MASTER", "f3.dat"));
 }
 
+TEST_F(LibraryTest, AKilledFirstWriteOfASecurityLeavesNothingThatTheNextOneDoesNotMend)
+{
+    fill(1);
+    const auto killedWhileWriting = [this](const QString &symbol) {
+        if (const pid_t child = ::fork(); child != 0) {
+            ::waitpid(child, nullptr, 0);
+            return;
+        }
+        const auto writer = open();
+        writer->appendArrays(writer->addSecurity(symbol, {}, Periodicity::Daily), {day(2026'01'05)});
+        ::_exit(0); // before the indexes list it
+    };
+    killedWhileWriting("NEW");
+    EXPECT_EQ(open()->securityCount(), 1);
+    EXPECT_THAT(filesIn(folder), ElementsAre("EMASTER", "F1.DAT", "MASTER"));
+
+    for (int kill = 0; kill < 2; ++kill)
+        killedWhileWriting("NEW");
+    const auto writer = open();
+    const Security security = writer->addSecurity("NEW", "New", Periodicity::Daily);
+    EXPECT_EQ(security.number, 2);
+    EXPECT_EQ(writer->appendArrays(security, {day(2026'01'05), day(2026'01'06)}), 2);
+    writer->saveFolder();
+    EXPECT_THAT(datesOf("NEW"), ElementsAre(2026'01'05, 2026'01'06));
+    EXPECT_THAT(filesIn(folder), ElementsAre("EMASTER", "F1.DAT", "F2.DAT", "MASTER"));
+}
+
 TEST_F(LibraryTest, AKillAtAnyMomentKeepsEverySavedBar)
 {
     fill(250);

@@ -11,12 +11,54 @@
 #include <QScopeGuard>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
 namespace tarvello::test {
 
 using testing::ElementsAre;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// Runs `work` in a process of its own for each number from 0, while `meanwhile` runs here over and over,
+/// and gives the processes' exit codes.
+QList<int> exitCodesOf(int count, const std::function<int(int)> &work,
+                       const std::function<void()> &meanwhile = {})
+{
+    QList<pid_t> children;
+    for (int number = 0; number < count; ++number) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(work(number));
+        children += child;
+    }
+    QList<int> codes(count, -1);
+    for (qsizetype running = count; running > 0;) {
+        if (meanwhile)
+            meanwhile();
+        for (qsizetype each = 0; each < count; ++each) {
+            int status = 0;
+            if (codes[each] < 0 && ::waitpid(children[each], &status, meanwhile ? WNOHANG : 0) > 0) {
+                codes[each] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                --running;
+            }
+        }
+    }
+    return codes;
+}
+
+QString draftOf(const QString &path)
+{
+    return files::Replacement(path).draftPath();
+}
+
+constexpr uid_t nobody = 65534;
+
+} // namespace
 
 class FilesTest : public testing::Test
 {
@@ -37,7 +79,13 @@ TEST_F(FilesTest, AWriteThatFallsShortLeavesTheFileAsItWas)
         setrlimit(RLIMIT_FSIZE, &eightBytes);
 
         EXPECT_THROW(files::append(path, "67890"), Error);
-        EXPECT_THROW(files::replace(path, "1234567890"), Error);
+        try {
+            files::replace(path, "1234567890");
+            ADD_FAILURE() << "the file grew beyond its limit";
+        } catch (const Error &error) {
+            EXPECT_THAT(error.description().toStdString(),
+                        testing::StartsWith("Cannot write " + path.toStdString()));
+        }
     }
     EXPECT_EQ(files::read(path), "12345");
     EXPECT_THAT(filesIn(folder.path()), ElementsAre("IBM.ASC"));
@@ -64,8 +112,119 @@ TEST_F(FilesTest, NeverOverwritesWhatMustBeNewNorTouchesALockedFile)
     EXPECT_THROW(files::rename(folder.filePath("other"), path), Error);
 
     const auto held = files::File::openForUpdate(path);
-    EXPECT_THROW(files::append(path, "more"), Error);
+    EXPECT_THROW(files::File::openForUpdate(path, 0ms).append("more"), Error);
     EXPECT_EQ(files::read(path), "first");
+}
+
+TEST_F(FilesTest, AWriterWaitsAMomentForTheLockOfAnother)
+{
+    files::replace(path, "1");
+    int held[2];
+    int checked[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(checked), 0);
+    char signal = 0;
+    const QList<int> codes = exitCodesOf(
+        1,
+        [&](int) {
+            files::File file = files::File::openForUpdate(path);
+            std::ignore = ::write(held[1], "x", 1);
+            std::ignore = ::read(checked[0], &signal, 1);
+            std::this_thread::sleep_for(100ms);
+            file.append("2");
+            return 0;
+        },
+        [&] {
+            if (signal)
+                return;
+            std::ignore = ::read(held[0], &signal, 1);
+            EXPECT_THROW(files::File::openForUpdate(path, 0ms), Error);
+            std::ignore = ::write(checked[1], "x", 1);
+            files::append(path, "3");
+        });
+    EXPECT_THAT(codes, ElementsAre(0));
+    EXPECT_EQ(files::read(path), "123");
+}
+
+TEST_F(FilesTest, ProcessesThatRewriteOneFileSideBySideEachPutItThereWhole)
+{
+    constexpr qsizetype size = 1 << 16;
+    files::replace(path, QByteArray(size, 'a'));
+    int spoiled = 0;
+    const QList<int> failures = exitCodesOf(
+        4,
+        [&](int writer) {
+            int failed = 0;
+            for (int round = 0; round < 300; ++round) {
+                try {
+                    files::replace(path, QByteArray(size, char('a' + writer)));
+                } catch (const Error &error) {
+                    if (failed++ == 0)
+                        std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+                }
+            }
+            return std::min(failed, 100);
+        },
+        [&] {
+            const QByteArray now = files::read(path);
+            spoiled += now.size() != size || now.count(now.front()) != size;
+        });
+    EXPECT_THAT(failures, testing::Each(0));
+    EXPECT_EQ(spoiled, 0);
+    EXPECT_THAT(filesIn(folder.path()), ElementsAre("IBM.ASC"));
+}
+
+TEST_F(FilesTest, ADraftOfAnotherUserIsSteppedOverAndLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can leave a file to another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const QString draft = draftOf(path);
+    for (const auto &[owner, writer] : {std::pair{nobody, uid_t(0)}, std::pair{uid_t(0), nobody}}) {
+        files::remove(path);
+        files::replace(draft, "theirs");
+        ASSERT_EQ(::chown(QFile::encodeName(draft).constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(draft).constData(), 0644), 0);
+
+        const QList<int> codes = exitCodesOf(1, [&](int) {
+            if (::setgid(writer) != 0 || ::setuid(writer) != 0)
+                return 2;
+            try {
+                files::replace(path, "mine");
+                return 0;
+            } catch (const Error &error) {
+                std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+                return 1;
+            }
+        });
+        EXPECT_THAT(codes, ElementsAre(0)) << "as " << writer;
+        EXPECT_EQ(files::read(path), "mine");
+        EXPECT_EQ(files::read(draft), "theirs");
+        EXPECT_THAT(filesIn(folder.path()), ElementsAre(QFileInfo(draft).fileName(), "IBM.ASC"));
+    }
+}
+
+TEST_F(FilesTest, ATidiedFolderKeepsOnlyTheDraftsThatAreHeldOrNotOurs)
+{
+    const QString leftover = draftOf(folder.filePath("quotes20261228-1.xls"));
+    files::create(leftover, "killed");
+    files::create(folder.filePath(".tarvello-notes.txt"), "someone's");
+    files::Replacement live(path);
+    live.write("live");
+    QStringList kept{QFileInfo(live.draftPath()).fileName(), ".tarvello-notes.txt"};
+    if (::geteuid() == 0) {
+        const QString theirs = draftOf(folder.filePath("theirs.xls"));
+        files::create(theirs, "theirs");
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), nobody, nobody), 0);
+        kept += QFileInfo(theirs).fileName();
+    }
+
+    files::clearLeftoverDrafts(folder.path());
+
+    kept.sort();
+    EXPECT_EQ(filesIn(folder.path()), kept);
+    live.commit();
+    EXPECT_EQ(files::read(path), "live");
 }
 
 TEST_F(FilesTest, TwoWritersOfOneFileNeverShareADraft)

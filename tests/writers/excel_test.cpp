@@ -152,6 +152,8 @@ TEST_F(Excel, ADailyRunGivesEachListTheNextFreeNumber)
     service.serve("/k2010a/own.asp",
                   "\"ABC.AS\",20260615,4:00pm,12.5,1234.567,1.005,12.75,1234567,AEX,\"Abc\"\r\n");
     files::create(folder + "QUOTES20260615-2.XLS", "taken");
+    const QString killedSave = files::Replacement(folder + "quotes20260612-1.xls").draftPath();
+    files::create(killedSave, "half a workbook");
     addList(services(), "A", target, {"ABC.AS"});
     addList(services(), "B", target, numberedCodes(400));
     addList(services(), "C", target, {});

@@ -1,7 +1,12 @@
+#include "platform/error.h"
+#include "platform/files.h"
 #include "support/environment.h"
 #include "writers/filenames.h"
 #include "writers/kbfwriter.h"
 #include "writers/textmerge.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tarvello::test {
 
@@ -14,6 +19,41 @@ TEST(FileNames, FollowOneRule)
         EXPECT_EQ(fileStem({code, "Name"}, false), stem);
     EXPECT_EQ(fileStem({"AB", "Alpha & Beta Corp."}, true), "AlphaBetaCorp");
     EXPECT_EQ(fileStem({"A.B", "日本"}, true), "A_B");
+}
+
+TEST(FileNames, CopiesSideBySideEachTakeANumberOfTheirOwn)
+{
+    // Each lists the folder before any of them has made its file.
+    const QTemporaryDir folder;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    QList<pid_t> copies;
+    for (int copy = 0; copy < 4; ++copy) {
+        if (const pid_t child = ::fork(); child != 0) {
+            copies += child;
+            continue;
+        }
+        FolderListing listing(folder.path());
+        ::close(start[1]);
+        char none = 0;
+        std::ignore = ::read(start[0], &none, 1);
+        try {
+            createNumbered(listing, "quotes", ".xls",
+                           [copy](const QString &path) { files::create(path, QByteArray::number(copy)); });
+            ::_exit(0);
+        } catch (const Error &error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+            ::_exit(1);
+        }
+    }
+    ::close(start[1]);
+    for (const pid_t copy : copies) {
+        int status = 0;
+        ::waitpid(copy, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_THAT(filesIn(folder.path()),
+                testing::ElementsAre("quotes-1.xls", "quotes-2.xls", "quotes-3.xls", "quotes-4.xls"));
 }
 
 TEST(TextMerge, PutsADayInItsPlace)

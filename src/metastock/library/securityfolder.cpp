@@ -12,6 +12,10 @@ namespace {
 
 constexpr qsizetype longestSymbol = 14;
 
+/// Where the numbers of the securities added since the last save are noted, one a line. Readers of the folder
+/// pass over a file of another name.
+constexpr QLatin1StringView additionsFile(".tarvello-additions");
+
 QString dataFileName(int number)
 {
     return u'F' + QString::number(number)
@@ -76,6 +80,14 @@ Catalog &SecurityFolder::catalog(Access access)
         throw inUseError(m_path);
     if (m_damage)
         throw Error(*m_damage);
+    // Only a writer that was killed leaves the note to the next one that holds the lock.
+    if (m_listing->contains(additionsFile)) {
+        try {
+            clearUnfinishedAdditions();
+        } catch (const Error &) {
+            // What stays is what the kill left, in no reader's way; a later look tries again.
+        }
+    }
     if (access == Access::Change)
         m_lock = std::move(lock);
     return *m_catalog;
@@ -111,8 +123,41 @@ void SecurityFolder::saveFolder()
     if (!m_lock)
         return;
     m_catalog->save();
+    if (m_listing->contains(additionsFile)) {
+        try {
+            files::remove(m_listing->pathOf(additionsFile));
+            m_listing->remove(additionsFile);
+        } catch (const Error &) {
+            // It lists only numbers that the indexes list now, which the next look passes over.
+        }
+    }
     m_stamps = currentStamps();
     m_lock.reset();
+}
+
+void SecurityFolder::noteAddition(int number)
+{
+    files::append(m_listing->pathOf(additionsFile), QByteArray::number(number) + '\n');
+    if (!m_listing->contains(additionsFile))
+        m_listing->add(additionsFile);
+}
+
+void SecurityFolder::clearUnfinishedAdditions()
+{
+    const QString note = m_listing->pathOf(additionsFile);
+    for (const QByteArray &line : files::read(note).split('\n')) {
+        bool isNumber = false;
+        const int number = line.toInt(&isNumber);
+        if (!isNumber || m_catalog->withNumber(number))
+            continue;
+        if (const QString name = dataFileName(number); m_listing->contains(name)) {
+            files::remove(m_listing->pathOf(name));
+            m_listing->remove(name);
+        }
+    }
+    files::remove(note);
+    m_listing->remove(additionsFile);
+    m_stamps = currentStamps();
 }
 
 int SecurityFolder::securityCount()
@@ -229,6 +274,7 @@ Security SecurityFolder::addSecurity(const QString &symbol, const QString &name,
                            .fieldMask = mask,
                            .fieldCount = std::popcount(mask)};
 
+    noteAddition(entry.number);
     // Some readers would take the fields from the .DOP file of the number's last owner.
     for (const QString &leftover : {dataFileName(entry.number), QString("F%1.DOP").arg(entry.number)}) {
         if (m_listing->contains(leftover)) {

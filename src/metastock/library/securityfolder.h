@@ -7,7 +7,9 @@
 namespace tarvello::metastock {
 
 /// An open folder. Bars go to their files at once, and the indexes follow at saveFolder(): so whenever the
-/// program is killed, the indexes list only securities that are whole.
+/// program is killed, the indexes list only securities that are whole. The numbers of new securities are
+/// noted beside them until then, so that the files of an addition that was cut off are known to be the
+/// program's own and go at the next look into the folder.
 class SecurityFolder final : public MetaStockWriter
 {
 public:
@@ -48,6 +50,10 @@ private:
 
     void checkNewSymbol(const QString &symbol, Periodicity periodicity, int ownNumber = 0);
     int freeNumber();
+
+    void noteAddition(int number);
+    /// Deletes the data files of additions that no index came to list, and the note.
+    void clearUnfinishedAdditions();
 
     QString m_path;
     std::unique_ptr<FolderLock> m_lock;
