@@ -41,9 +41,17 @@ sql::Connection &Database::connection()
 
 void Database::open()
 {
-    auto connection = std::make_unique<sql::Connection>(m_path, m_password);
+    auto connection =
+        std::make_unique<sql::Connection>(m_path, m_password, sql::Connection::Mode::Existing, m_busyWait);
     verify(*connection);
     m_connection = std::move(connection);
+}
+
+void Database::setBusyWait(std::chrono::milliseconds wait)
+{
+    m_busyWait = wait;
+    if (m_connection)
+        m_connection->setBusyWait(wait);
 }
 
 void Database::compactDatabase(const QString &destination)

@@ -28,12 +28,16 @@ public:
     void open();
     void close() { m_connection.reset(); }
 
+    /// How long statements wait in all for another program that holds the file (see sql::Connection).
+    void setBusyWait(std::chrono::milliseconds wait);
+
     /// Writes a compacted copy under the same password to `destination`, which must not exist.
     void compactDatabase(const QString &destination);
 
 private:
     QString m_path;
     QString m_password;
+    std::chrono::milliseconds m_busyWait = sql::Connection::defaultBusyWait;
     std::unique_ptr<sql::Connection> m_connection;
 };
 

@@ -30,7 +30,7 @@ struct Services
     Prompts &prompts;
     Database database;
     Settings settings;
-    SettingsStore settingsStore{database};
+    SettingsStore settingsStore{database, &prompts};
     ListStore lists{database, prompts};
     SymbolStore symbols{database};
     HttpClient http{deployment.hosts, clock};

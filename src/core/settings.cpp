@@ -14,8 +14,31 @@ namespace {
 constexpr int shortestTimeout = 30;
 constexpr int mostAttempts = 5;
 
+/// Whether the upgrade and the repairs below have nothing left to do.
+bool isUpToDate(sql::Connection &db)
+{
+    const auto hasColumns = [&db](const QByteArray &table, const QStringList &columns) {
+        return std::ranges::all_of(columns,
+                                   [&](const QString &column) { return db.hasColumn(table, column); });
+    };
+    return hasColumns("Lists", {"connectionstring"})
+           && hasColumns("history", {"formatID", "folder", "extension", "oi"})
+           && db.texts(
+                  QString("SELECT EXISTS (SELECT * FROM ddeservers) AND NOT EXISTS (SELECT * FROM globaal "
+                          "WHERE h11 IS NULL OR H10 IS NULL OR H9 IS NULL OR teller2 < %1 OR teller3 > %2) "
+                          "AND NOT EXISTS (SELECT * FROM fondsen WHERE codeyahoo = 'OMXS30.ST') "
+                          "AND EXISTS (SELECT * FROM fondsen WHERE codeyahoo = '^OMX')")
+                      .arg(shortestTimeout)
+                      .arg(mostAttempts)
+                      .toLatin1())
+                  == QStringList{"1"};
+}
+
 void upgradeAndRepair(sql::Connection &db)
 {
+    // Most starts have nothing to change, and then take no write lock, which another program may hold.
+    if (isUpToDate(db))
+        return;
     // Each of these fails, or changes nothing, once it has been done.
     const QByteArrayList statements = {
         "ALTER TABLE Lists ADD COLUMN connectionstring TEXT",
@@ -34,8 +57,11 @@ void upgradeAndRepair(sql::Connection &db)
         "INSERT INTO fondsen (codeyahoo, naamyahoo, marktid, typeyahoo) VALUES ('^OMX', 'OMXS30', "
             + QByteArray::number(indicesMarketId) + ", 'Index')",
     };
+    // One wait for the write lock, not one for each.
+    sql::Transaction transaction(db);
     for (const QByteArray &statement : statements)
         tryQuietly([&] { db.executeScript(statement); });
+    transaction.commit();
 }
 
 /// Loads table globaal, and returns the stored export folders, that of Hermes KBF first.
@@ -78,7 +104,7 @@ QStringList loadOlderSettings(sql::Connection &db, Settings &settings)
     return folders;
 }
 
-void loadKeyedSettings(SettingsStore store, Settings &settings)
+void loadKeyedSettings(SettingsStore &store, Settings &settings)
 {
     const Settings defaults;
     settings.keepMetastockNames = store.readFlag("MetaNotChange", defaults.keepMetastockNames);
@@ -101,17 +127,29 @@ void Settings::raiseRequestTimeout(std::chrono::seconds limit)
 
 void initDatabase(Database &database, Prompts &prompts, Settings &settings)
 {
-    // These two hold even when table globaal cannot be read.
     SettingsStore store(database);
-    settings.quoteRegion = store.readSetting("LandCode", Settings().quoteRegion);
-    settings.rejectZeroVolume = store.readFlag("reject", Settings().rejectZeroVolume);
-
     QStringList folders;
-    const bool loaded = tryQuietly([&] {
-        upgradeAndRepair(database.connection());
-        folders = loadOlderSettings(database.connection(), settings);
+    bool hasOlderSettings = false;
+    // A database that another program holds gives one box, whose Retry loads it all again; no setting is
+    // silently left at its default.
+    const StepResult loaded = attempt(prompts, [&] {
+        // These two hold even when table globaal cannot be read.
+        settings.quoteRegion = store.readSetting("LandCode", Settings().quoteRegion);
+        settings.rejectZeroVolume = store.readFlag("reject", Settings().rejectZeroVolume);
+        try {
+            upgradeAndRepair(database.connection());
+            folders = loadOlderSettings(database.connection(), settings);
+        } catch (const Error &error) {
+            if (sql::isBusy(error))
+                throw;
+            return;
+        }
+        hasOlderSettings = true;
+        loadKeyedSettings(store, settings);
     });
-    if (!loaded) {
+    if (loaded != StepResult::Done)
+        return;
+    if (!hasOlderSettings) {
         prompts.inform("unable to open database");
         return;
     }
@@ -119,7 +157,6 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
     for (QString &folder : folders)
         folder = checkFolder(prompts, folder);
     settings.kbfFolder = folders.first();
-    loadKeyedSettings(store, settings);
 }
 
 void storePreferences(Database &database, const Settings &settings)

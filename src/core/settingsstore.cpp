@@ -52,17 +52,20 @@ QString SettingsStore::readSetting(const QString &key, const QString &fallback)
 {
     const auto slot = listSlotOf(key);
     QString stored;
-    tryQuietly([&] {
+    guarded([&] {
         sql::Connection &db = m_database.connection();
         if (slot) {
             stored = db.texts("SELECT " + slot->column + " FROM Lists WHERE id = ?", {slot->id}).value(0);
             return;
         }
-        sql::Transaction transaction(db);
-        if (ensureColumn(key))
-            writeSetting(key, fallback);
-        stored = db.texts("SELECT " + columnOf(key) + " FROM global2").value(0);
-        transaction.commit();
+        const QByteArray column = columnOf(key);
+        if (!db.hasColumn("global2", key)) {
+            sql::Transaction transaction(db);
+            if (ensureColumn(key))
+                store(key, fallback);
+            transaction.commit();
+        }
+        stored = db.texts("SELECT " + column + " FROM global2").value(0);
     });
     return stored.isEmpty() && !slot ? encoded(fallback) : stored.trimmed();
 }
@@ -82,18 +85,32 @@ bool SettingsStore::readFlag(const QString &key, bool fallback)
 
 void SettingsStore::writeSetting(const QString &key, const QString &value)
 {
-    tryQuietly([&] {
-        sql::Connection &db = m_database.connection();
-        if (const auto slot = listSlotOf(key)) {
-            db.execute("UPDATE Lists SET " + slot->column + " = ? WHERE id = ?", {encoded(value), slot->id});
-            return;
-        }
-        ensureColumn(key);
-        // The blank tells a stored empty text from a value that was never written.
-        const QByteArray column = columnOf(key);
-        db.execute("UPDATE global2 SET " + column + " = ?1 WHERE " + column + " IS NOT ?1",
-                   {encoded(value) + u' '});
-    });
+    guarded([&] { store(key, value); });
+}
+
+void SettingsStore::store(const QString &key, const QString &value)
+{
+    sql::Connection &db = m_database.connection();
+    if (const auto slot = listSlotOf(key)) {
+        db.execute("UPDATE Lists SET " + slot->column + " = ? WHERE id = ?", {encoded(value), slot->id});
+        return;
+    }
+    ensureColumn(key);
+    // The blank tells a stored empty text from a value that was never written.
+    const QString text = encoded(value) + u' ';
+    const QByteArray column = columnOf(key);
+    // Storing what is stored takes no write lock, which another program may hold.
+    if (db.texts("SELECT " + column + " IS ? FROM global2", {text}).value(0) == u"1")
+        return;
+    db.execute("UPDATE global2 SET " + column + " = ?", {text});
+}
+
+void SettingsStore::guarded(const std::function<void()> &step)
+{
+    if (m_prompts)
+        attempt(*m_prompts, step);
+    else
+        step();
 }
 
 void SettingsStore::writeNumber(const QString &key, int value)

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -66,8 +67,15 @@ Deployment Deployment::load(const QString &path)
     deployment.mysqlDriver = ini["mysql"].value("driver", deployment.mysqlDriver);
     deployment.updatePublicKey = ini["updates"].value("public_key");
     deployment.bridgeLauncher = ini["bridge"].value("launcher");
-    if (!deployment.databasePassword.isEmpty())
-        keepToOwner(path);
+    if (!deployment.databasePassword.isEmpty()) {
+        try {
+            keepToOwner(path);
+        } catch (const Error &error) {
+            // As on a file system without Unix modes, which the program must still start from.
+            qWarning().noquote() << error.description()
+                                        + "; other users may read the database's password in it";
+        }
+    }
     return deployment;
 }
 

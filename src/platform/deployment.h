@@ -15,8 +15,9 @@ struct Deployment
     QString updatePublicKey;
     QString bridgeLauncher;
 
-    /// A missing file gives the defaults; one that cannot be read throws Error. A file that holds the
-    /// database's password is made readable by its owner alone.
+    /// A missing file gives the defaults; one that cannot be read, or whose hosts are not ours to reach,
+    /// throws Error. A file that holds the database's password is made readable by its owner alone, where its
+    /// file system allows; where not, a warning is logged.
     static Deployment load(const QString &path);
 };
 

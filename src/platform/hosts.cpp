@@ -1,12 +1,33 @@
 #include "platform/hosts.h"
 
+#include "platform/error.h"
 #include "platform/paths.h"
+
+#include <QRegularExpression>
 
 namespace tarvello {
 
 QString percentEncoded(QStringView text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text.toString(), "^=,:@!$'()*"));
+}
+
+Hosts::Hosts(QHash<QString, QString> lines) : m_lines(std::move(lines))
+{
+    static const QRegularExpression scheme("^([a-z][a-z0-9+.-]*)://",
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto line = m_lines.begin(); line != m_lines.end(); ++line) {
+        const QRegularExpressionMatch match = scheme.match(*line);
+        if (!match.hasMatch())
+            continue;
+        if (match.captured(1).compare(u"http", Qt::CaseInsensitive) != 0) {
+            throw Error(Error::InvalidArgument,
+                        QString("The line \"%1=%2\" under [hosts] in tarvello.ini names %3, but the program "
+                                "speaks plain HTTP only. Write the host as host[:port][/prefix].")
+                            .arg(line.key(), *line, match.captured(1)));
+        }
+        *line = line->sliced(match.capturedLength());
+    }
 }
 
 QStringList Hosts::keys()

@@ -49,8 +49,9 @@ class Hosts
 public:
     Hosts() = default;
 
-    /// From the lines under [hosts]: "host[:port][/prefix]" by key, "default" standing in for the rest.
-    explicit Hosts(QHash<QString, QString> lines) : m_lines(std::move(lines)) {}
+    /// From the lines under [hosts]: "host[:port][/prefix]" by key, "default" standing in for the rest. A
+    /// line may begin with "http://"; one with another scheme throws Error, since requests are plain HTTP.
+    explicit Hosts(QHash<QString, QString> lines);
 
     static QStringList keys();
     static QString key(Host host);

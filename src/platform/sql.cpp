@@ -82,6 +82,7 @@ const Row *Query::next()
 {
     const int result = sqlite3_step(m_row.m_statement);
     m_connection.check(result);
+    m_connection.m_busyWaitSpent = false;
     return result == SQLITE_ROW ? &m_row : nullptr;
 }
 
@@ -92,14 +93,16 @@ Query::Iterator Query::begin()
     return ++first;
 }
 
-Connection::Connection(const QString &path, const QString &password, Mode mode)
+Connection::Connection(const QString &path, const QString &password, Mode mode,
+                       std::chrono::milliseconds busyWait)
+    : m_busyWait(busyWait)
 {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                       : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                              : SQLITE_OPEN_READWRITE;
     int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
     if (result == SQLITE_OK)
-        result = sqlite3_busy_timeout(m_handle, busyTimeoutMs);
+        result = sqlite3_busy_handler(m_handle, &Connection::waitWhileBusy, this);
     if (result == SQLITE_OK && !password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         result = sqlite3_key(m_handle, key.constData(), int(key.size()));
@@ -117,10 +120,31 @@ Connection::~Connection()
     sqlite3_close_v2(m_handle);
 }
 
-void Connection::check(int result) const
+int Connection::waitWhileBusy(void *connection, int count)
 {
-    if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE)
-        throw Error(Error::Database + result, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    constexpr int pauseMs = 10;
+    auto &self = *static_cast<Connection *>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0 && !self.m_busyWaitSpent)
+        self.m_busySince = now;
+    if (self.m_busyWaitSpent || now - self.m_busySince >= self.m_busyWait) {
+        self.m_busyWaitSpent = true;
+        return 0;
+    }
+    sqlite3_sleep(pauseMs);
+    return 1;
+}
+
+void Connection::check(int result)
+{
+    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE)
+        return;
+    if (result == SQLITE_BUSY) {
+        throw Error(Error::Database + result,
+                    QString("Another program holds the database %1. Try again once it has finished with it.")
+                        .arg(QString::fromUtf8(sqlite3_db_filename(m_handle, "main"))));
+    }
+    throw Error(Error::Database + result, QString::fromUtf8(sqlite3_errmsg(m_handle)));
 }
 
 Query Connection::query(const QByteArray &statement, Parameters parameters)
@@ -138,6 +162,7 @@ void Connection::executeScript(const QByteArray &script)
 {
     // A copy, because the bytes of a resource end without a NUL.
     check(sqlite3_exec(m_handle, script.toStdString().c_str(), nullptr, nullptr, nullptr));
+    m_busyWaitSpent = false;
 }
 
 QStringList Connection::texts(const QByteArray &statement, Parameters parameters)
@@ -187,6 +212,11 @@ void Transaction::commit()
 {
     m_connection.execute(m_outermost ? "COMMIT" : "RELEASE work");
     m_committed = true;
+}
+
+bool isBusy(const Error &error)
+{
+    return error.number() == Error::Database + SQLITE_BUSY;
 }
 
 bool isPlainIdentifier(QStringView text)

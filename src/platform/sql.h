@@ -5,11 +5,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <initializer_list>
 #include <iterator>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace tarvello {
+class Error;
+}
 
 /// A thin layer over SQLCipher. Every failure throws Error.
 namespace tarvello::sql {
@@ -77,8 +82,14 @@ class Connection
 public:
     enum class Mode { Existing, ReadOnly, Create };
 
+    /// Another program may hold the file for a while. Statements wait this long for it in all: once a wait
+    /// has run out, the next statements fail at once, until one gets through. So steps that run one after
+    /// another on the window's thread keep it waiting once, not once each.
+    static constexpr std::chrono::milliseconds defaultBusyWait{5000};
+
     /// With an empty password the file is not encrypted. A wrong one shows only at the first statement.
-    Connection(const QString &path, const QString &password, Mode mode = Mode::Existing);
+    Connection(const QString &path, const QString &password, Mode mode = Mode::Existing,
+               std::chrono::milliseconds busyWait = defaultBusyWait);
     ~Connection();
     Q_DISABLE_COPY_MOVE(Connection)
 
@@ -97,20 +108,28 @@ public:
     bool hasColumn(const QByteArray &table, const QString &column);
     int lastInsertedId() const;
 
-    /// Another program may hold the file for a moment; a statement waits this long for it before failing.
-    static constexpr int busyTimeoutMs = 3000;
+    void setBusyWait(std::chrono::milliseconds wait) { m_busyWait = wait; }
 
 private:
     friend class Query;
     friend class Transaction;
-    void check(int result) const;
+    static int waitWhileBusy(void *connection, int count);
+    void check(int result);
 
     sqlite3 *m_handle = nullptr;
     QMultiHash<QByteArray, sqlite3_stmt *> m_idleStatements;
+    std::chrono::milliseconds m_busyWait;
+    std::chrono::steady_clock::time_point m_busySince;
+    bool m_busyWaitSpent = false;
 };
 
-/// Undoes its changes unless it is committed. Transactions nest; none may stay open across a co_await.
-/// The outermost one takes the write lock at once, waiting for another program to let go of it.
+/// The Error of a statement that another program kept out: "Another program holds the database ...".
+bool isBusy(const Error &error);
+
+/// For changes only, since it takes the write lock: a read needs no transaction, and should take none,
+/// for another program may hold that lock for a while. Undoes its changes unless it is committed.
+/// Transactions nest; none may stay open across a co_await. The outermost one takes the write lock at
+/// once, waiting for another program to let go of it.
 class Transaction
 {
 public:

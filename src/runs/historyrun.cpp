@@ -86,6 +86,13 @@ void HistoryRun::beginPass()
 HistoryRun::Result HistoryRun::finish()
 {
     m_services.log.close();
+    if (!m_unstored.isEmpty()) {
+        m_export.addMessage(
+            QString(
+                "The outcome of %1 downloads could not be stored, so the report and the download of missing "
+                "quotes leave them out")
+                .arg(m_unstored.size()));
+    }
     m_result.messages = m_export.messages();
     return m_result;
 }
@@ -239,14 +246,21 @@ Task<std::optional<HistoryDay>> HistoryRun::fetchTodaysQuote(QString code, QDate
 
 Task<> HistoryRun::store(QList<HistoryOutcome> outcomes)
 {
-    for (qsizetype first = 0; first < outcomes.size(); first += outcomesPerTransaction) {
+    // What another program kept out last time goes first, so that they keep their order.
+    m_unstored += outcomes;
+    while (!m_unstored.isEmpty()) {
         co_await m_slice;
-        guarded([&] {
+        const QList<HistoryOutcome> batch =
+            m_unstored.first(std::min(m_unstored.size(), outcomesPerTransaction));
+        const StepResult stored = guarded([&] {
             sql::Transaction transaction(m_services.database.connection());
-            for (const HistoryOutcome &outcome : outcomes.mid(first, outcomesPerTransaction))
+            for (const HistoryOutcome &outcome : batch)
                 m_outcomes.record(outcome);
             transaction.commit();
         });
+        if (stored != StepResult::Done)
+            co_return;
+        m_unstored.remove(0, batch.size());
     }
 }
 
@@ -282,10 +296,12 @@ bool HistoryRun::hasFailedDownloads()
     return failed;
 }
 
-void HistoryRun::guarded(const std::function<void()> &step)
+StepResult HistoryRun::guarded(const std::function<void()> &step)
 {
-    if (attempt(m_services.prompts, step) == StepResult::Aborted)
+    const StepResult result = attempt(m_services.prompts, step);
+    if (result == StepResult::Aborted)
         m_export.abort();
+    return result;
 }
 
 } // namespace tarvello

@@ -63,6 +63,8 @@ private:
     Task<std::optional<Outcomes>> downloadSymbol(Order order);
     Task<std::optional<DateRange>> findPeriod(HistoryOptions options, SymbolFacts facts);
     Task<std::optional<HistoryDay>> fetchTodaysQuote(QString code, QDate notBefore);
+    /// What cannot be stored yet, as while another program holds the database, is tried again with the
+    /// next outcomes, and reported when the run ends.
     Task<> store(QList<HistoryOutcome> outcomes);
 
     void collectSymbols(const std::function<void()> &read);
@@ -72,11 +74,12 @@ private:
     bool isStopped() const { return m_export.stopToken().stop_requested(); }
 
     /// A database step, under the Abort, Retry, Ignore box.
-    void guarded(const std::function<void()> &step);
+    StepResult guarded(const std::function<void()> &step);
 
     Services &m_services;
     ExportRun m_export;
     HistoryOutcomes m_outcomes;
+    QList<HistoryOutcome> m_unstored;
     std::optional<HistoryFetcher> m_fetcher;
     TimeSlice m_slice;
     Result m_result;

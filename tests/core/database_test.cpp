@@ -92,6 +92,51 @@ TEST_F(DatabaseTest, ADatabaseThatAnotherProgramHoldsIsWaitedFor)
                 ElementsAre("Theirs", "Theirs", "Ours"));
 }
 
+TEST_F(DatabaseTest, SettingsAreReadWhileAnotherProgramWrites)
+{
+    Settings stored;
+    stored.rejectZeroVolume = true;
+    stored.quoteRegion = "EU";
+    storePreferences(services().database, stored);
+    const DatabaseHolder other(services().database.path(), "IMMEDIATE");
+
+    Settings loaded;
+    initDatabase(services().database, prompts, loaded);
+    EXPECT_TRUE(loaded.rejectZeroVolume);
+    EXPECT_EQ(loaded.quoteRegion, "EU");
+    EXPECT_TRUE(services().settingsStore.readFlag("reject", false));
+    services().settingsStore.writeSetting("LandCode", "EU");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre());
+}
+
+TEST_F(DatabaseTest, ADatabaseThatStaysHeldIsReportedOnceAndUsedOnRetry)
+{
+    using Button = Prompts::Button;
+    Settings stored;
+    stored.rejectZeroVolume = true;
+    storePreferences(services().database, stored);
+    services().database.setBusyWait(100ms);
+    SettingsStore &store = services().settingsStore;
+    Settings loaded;
+    const std::pair<QByteArray, std::function<void()>> steps[] = {
+        {"EXCLUSIVE", [&] { initDatabase(services().database, prompts, loaded); }},
+        {"IMMEDIATE", [&] { store.writeSetting("toolbar", "s"); }},
+    };
+    for (const auto &[lock, step] : steps) {
+        DatabaseHolder other(services().database.path(), lock);
+        prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+        prompts.willPress({Button::Retry});
+        step();
+        const auto messages = prompts.takeMessages();
+        ASSERT_EQ(messages.size(), 1) << lock.constData();
+        EXPECT_EQ(messages[0].title, "Error 3005");
+        EXPECT_EQ(messages[0].text, "Another program holds the database " + services().database.path()
+                                        + ". Try again once it has finished with it.");
+    }
+    EXPECT_TRUE(loaded.rejectZeroVolume);
+    EXPECT_EQ(store.readSetting("toolbar", "l"), "s");
+}
+
 TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
 {
     SettingsStore &store = services().settingsStore;
@@ -109,6 +154,8 @@ TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
 
     store.writeSetting("a] TEXT; DROP TABLE Lists; --", "x");
     EXPECT_EQ(store.readSetting("a b", "fallback"), "fallback");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre("Not a setting's key: a] TEXT; DROP TABLE Lists; --",
+                                                 "Not a setting's key: a b"));
     services().database.connection().execute("INSERT INTO Lists (id) VALUES (12)");
     store.writeFlag("DList12", true);
     EXPECT_THAT(column("SELECT dlist FROM Lists"), ElementsAre("-1"));

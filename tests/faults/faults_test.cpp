@@ -160,6 +160,37 @@ TEST_P(FileFaults, Kill)
     }
 }
 
+TEST(DeploymentFaults, AFileWhoseModeCannotChangeStillGivesItsPassword)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath("tarvello.ini");
+    files::replace(path, "[database]\npassword=secret\n");
+    const auto readableByAll = [&path] {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    };
+    readableByAll();
+    int operations = 0;
+    {
+        const Saboteur counter(folder.path(), Mishap::NoPermission, 0);
+        Deployment::load(path);
+        operations = counter.count();
+    }
+
+    // As on a file system without Unix modes: the change of mode, which comes last, is refused.
+    readableByAll();
+    static QStringList warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings += text;
+        });
+    const Saboteur saboteur(folder.path(), Mishap::NoPermission, operations);
+    EXPECT_EQ(Deployment::load(path).databasePassword, "secret");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(saboteur.victim(), path.toStdString());
+    EXPECT_THAT(warnings, testing::ElementsAre(Has(u"other users may read the database's password")));
+}
+
 INSTANTIATE_TEST_SUITE_P(, FileFaults, testing::ValuesIn(fileJobs()),
                          [](const auto &each) { return each.param.name.toStdString(); });
 

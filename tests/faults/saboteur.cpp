@@ -140,6 +140,11 @@ int unlink(const char *path) noexcept
     return isRefused(Operation::Change, path) ? -1 : ::unlinkat(AT_FDCWD, path, 0);
 }
 
+int chmod(const char *path, mode_t mode) noexcept
+{
+    return isRefused(Operation::Change, path) ? -1 : int(::syscall(SYS_fchmodat, AT_FDCWD, path, mode));
+}
+
 // The database engine calls them by these names.
 [[gnu::alias("open")]] int open64(const char *, int, ...);
 [[gnu::alias("pread")]] ssize_t pread64(int, void *, size_t, off_t);

@@ -327,6 +327,26 @@ TEST_F(FilesTest, TheDeploymentFileKeepsAPasswordAsItIsWritten)
     EXPECT_EQ(deployment.hosts.text({Host::Update, "/a", "uk"}), "http://uk.up/a");
 }
 
+TEST_F(FilesTest, AHostLineMayBeAPlainHttpAddressButNoOther)
+{
+    files::replace(path, "[hosts]\ndefault=http://example:81/x/\nupdate=HTTP://up\n");
+    const Deployment deployment = Deployment::load(path);
+    EXPECT_EQ(deployment.hosts.text({Host::Web, "/new.htm"}), "http://example:81/x/new.htm");
+    EXPECT_EQ(deployment.hosts.text({Host::Update, "/a", "uk"}), "http://uk.up/a");
+
+    for (const QByteArray line : {"default=https://example", "update=ftp://up/x"}) {
+        files::replace(path, "[hosts]\n" + line + "\n");
+        try {
+            Deployment::load(path);
+            ADD_FAILURE() << line.constData();
+        } catch (const Error &error) {
+            EXPECT_THAT(error.description(),
+                        Has(QString("\"%1\" under [hosts] in tarvello.ini").arg(QString::fromUtf8(line))));
+            EXPECT_THAT(error.description(), Has(u"plain HTTP"));
+        }
+    }
+}
+
 TEST_F(FilesTest, ADeploymentFileWithAPasswordBecomesTheOwnersAlone)
 {
     constexpr auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;

@@ -8,6 +8,7 @@ using standin::Fault;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Mode = HistoryOptions::Mode;
+using namespace std::chrono_literals;
 
 class HistoryRunTest : public ServicesTest
 {
@@ -154,6 +155,37 @@ TEST_F(HistoryRunTest, AStoppedRetryStillKnowsWhatIsMissing)
     EXPECT_TRUE(await(std::move(task)).missingAfterRetry);
     EXPECT_THAT(column("SELECT ticker FROM history WHERE nietgelukt"), ElementsAre("A", "B", "C"));
     EXPECT_THAT(filesIn(folder), ElementsAre("History-1.PRN"));
+}
+
+TEST_F(HistoryRunTest, OutcomesThatAnotherProgramKeptOutAreStoredLaterOrReported)
+{
+    using Button = Prompts::Button;
+    add(ExportFormat::Ascii, ".TXT", {"A"});
+    add(ExportFormat::Ascii, ".TXT", {"B"});
+    services().database.setBusyWait(100ms);
+    std::optional<DatabaseHolder> other;
+    service.route("/table.csv", [&](const standin::Request &asked) {
+        if (asked.value("s").compare(u"A", Qt::CaseInsensitive) == 0)
+            other.emplace(services().database.path(), "IMMEDIATE");
+        return standin::Reply{"Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-05,1,3,0,2.5,100,2.5\n"};
+    });
+
+    // Let go while the first list's outcome is refused: the second list's store takes both.
+    prompts.whileShown = [&](const Prompts::Message &) { other.reset(); };
+    prompts.willPress({Button::Ignore});
+    EXPECT_THAT(download(week).messages, ElementsAre());
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    EXPECT_THAT(rows("gelukt"), ElementsAre("A 2010-01-05 2010-01-05", "B 2010-01-05 2010-01-05"));
+
+    // Held to the end: the run says what it could not store.
+    prompts.whileShown = {};
+    prompts.willPress({Button::Ignore, Button::Ignore});
+    EXPECT_THAT(download(week).messages,
+                ElementsAre("The outcome of 2 downloads could not be stored, so the "
+                            "report and the download of missing quotes leave them out"));
+    EXPECT_EQ(prompts.takeTexts().size(), 2);
+    other.reset();
+    EXPECT_THAT(rows("gelukt"), ElementsAre());
 }
 
 TEST_F(HistoryRunTest, EveryFormatKeepsTheSameLineOfADayAndNoneADayThatWasNotAskedFor)

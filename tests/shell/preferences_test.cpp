@@ -1,5 +1,6 @@
 #include "support/programtest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 namespace tarvello::test {
@@ -51,6 +52,17 @@ TEST_F(PreferencesTest, EveryChangeSurvivesCancelAndARestartAndSoDoTheDefaults)
     EXPECT_EQ(prompts.takeTexts().size(), 1);
     EXPECT_FALSE(child(openWindow(), "Combo3").isVisible());
     EXPECT_THAT(column("SELECT Isdelay FROM global2"), ElementsAre("0 "));
+}
+
+TEST_F(PreferencesTest, AStartWhileAnotherProgramWritesShowsTheStoredChoices)
+{
+    click(openWindow(), "Check6");
+    exitProgram();
+
+    const DatabaseHolder other(installation.folder().databaseFile(), "IMMEDIATE");
+    EXPECT_TRUE(child<QCheckBox>(openWindow(), "Check6").isChecked());
+    EXPECT_TRUE(services().settings.rejectZeroVolume);
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre());
 }
 
 TEST_F(PreferencesTest, AValueThatIsNotOnItsListIsRoundedOrKept)

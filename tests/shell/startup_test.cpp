@@ -3,6 +3,7 @@
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::ElementsAre;
 
 class StartupTest : public ServicesTest
@@ -57,6 +58,15 @@ TEST_F(StartupTest, AnUnusableDatabaseGivesOneBoxAndStaysUntouched)
     EXPECT_FALSE(start());
     EXPECT_EQ(prompts.takeTexts().size(), 1);
     EXPECT_FALSE(files::fileExists(path));
+}
+
+TEST_F(StartupTest, AHostLineForAnotherSchemeIsRefusedAndNamed)
+{
+    const QString deployment = installation.folder().deploymentFile();
+    files::replace(deployment, files::read(deployment) + "[hosts]\ndefault=https://example\n");
+    EXPECT_FALSE(start());
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre(AllOf(Has(u"\"default=https://example\""), Has(u"plain HTTP"))));
 }
 
 } // namespace tarvello::test

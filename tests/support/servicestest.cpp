@@ -2,6 +2,18 @@
 
 namespace tarvello::test {
 
+DatabaseHolder::DatabaseHolder(const QString &path, const QByteArray &lock) : m_connection(path, {})
+{
+    m_connection.execute("BEGIN " + lock);
+    m_connection.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
+}
+
+void DatabaseHolder::letGo()
+{
+    if (std::exchange(m_holding, false))
+        m_connection.execute("COMMIT");
+}
+
 ServicesTest::ServicesTest()
 {
     EXPECT_TRUE(service.start());

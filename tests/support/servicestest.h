@@ -8,6 +8,22 @@
 
 namespace tarvello::test {
 
+/// Another program's hold on the database, through a connection of its own, until it lets go. IMMEDIATE keeps
+/// out other writers; EXCLUSIVE keeps out readers too.
+class DatabaseHolder
+{
+public:
+    DatabaseHolder(const QString &path, const QByteArray &lock);
+    ~DatabaseHolder() { letGo(); }
+    Q_DISABLE_COPY_MOVE(DatabaseHolder)
+
+    void letGo();
+
+private:
+    sql::Connection m_connection;
+    bool m_holding = true;
+};
+
 /// Real services in a temporary program folder, with the stand-in service on loopback.
 /// Only the clock and the user are faked.
 class ServicesTest : public testing::Test
