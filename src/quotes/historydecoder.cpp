@@ -98,7 +98,7 @@ QDate parseDate(QByteArrayView text, QDate today)
         const qsizetype dash = text.indexOf('-');
         const QByteArrayView rest = text.sliced(dash + 1);
         if (const int year = rest.size() == 6 ? wholeNumber(rest.last(2)) : -1; year >= 0)
-            date = {fullYear(year, today.year()), monthNumber(rest.first(3)), wholeNumber(text.first(dash))};
+            date = dateWithCentury(year, monthNumber(rest.first(3)), wholeNumber(text.first(dash)), today);
     }
     return isPlausibleDate(date, today) ? date : QDate();
 }

@@ -185,11 +185,12 @@ TEST_F(HistoryRunTest, EveryFormatKeepsTheSameLineOfADayAndNoneADayThatWasNotAsk
 
 TEST_F(HistoryRunTest, ADayThatTwoDigitsCannotTellFromThisCenturysIsLeftOut)
 {
+    // Tomorrow is 16 June 2026.
     service.serve("/table.csv",
-                  "Date,Open,High,Low,Close,Volume\n1928-01-03,1,1,1,1,1\n1927-12-30,1,1,1,1,1\n");
+                  "Date,Open,High,Low,Close,Volume\n1926-06-17,1,1,1,1,1\n1926-06-16,1,1,1,1,1\n");
     add(ExportFormat::PrnPerSymbol, ".PRN", {"OLD"});
-    download({.dates = {{1927, 12, 30}, {1928, 1, 3}}});
-    EXPECT_EQ(files::read(folder + "OLD.PRN"), "OLD,D,280103,1,1,1,1,1,1\r\n");
+    download({.dates = {{1926, 6, 16}, {1926, 6, 17}}});
+    EXPECT_EQ(files::read(folder + "OLD.PRN"), "OLD,D,260617,1,1,1,1,1,1\r\n");
 }
 
 TEST_F(HistoryRunTest, AMissingHostIsToldOnce)
