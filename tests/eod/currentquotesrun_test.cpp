@@ -77,6 +77,34 @@ TEST_F(CurrentQuotesRunTest, ASymbolWhoseLastRequestFailedIsNeverCalledNotFound)
     EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
 }
 
+TEST_F(CurrentQuotesRunTest, TheSymbolsOfACutAnswerAreTriedAgainAndStoreNothingOfIt)
+{
+    const QByteArray whole = "A,6/15/2026,t,1,3,1,2,100,N,Alpha\r\nB,6/15/2026,t,5,6,4,5,200,N,Beta\r\n"
+                             "C,6/15/2026,t,7,8,6,7,300,N,Gamma\r\nD,6/15/2026,t,9,9,9,9,12345,N,Delta\r\n";
+    // A runs into B, and the answer breaks off in D's volume.
+    const QByteArray cut = "A,6/15/2026,t,1,3,1,2,1B,6/15/2026,t,5,6,4,5,200,N,Beta\r\n"
+                           "C,6/15/2026,t,7,8,6,7,300,N,Gamma\r\nD,6/15/2026,t,9,9,9,9,123";
+    const auto serveCut = [&](const QString &cutRole) {
+        service.route("/d/quotes.csv", [=](const standin::Request &request) {
+            return standin::Reply{.body = cutRole.isEmpty() || request.role == cutRole ? cut : whole};
+        });
+    };
+    const SymbolList list = listOf("list", {"A", "B", "C", "D"});
+
+    serveCut({});
+    download({list});
+    EXPECT_THAT(quoteRequests(), ElementsAre("csv_main A+B+C+D", "csv_hk A+B+D", "csv_it A+B+D"));
+    EXPECT_THAT(filesIn(list.target.folder), ElementsAre("C.ASC"));
+    EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("A", "B", "D"));
+    EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
+
+    serveCut("csv_main");
+    download({list});
+    EXPECT_EQ(files::read(list.target.folder + "A.ASC"), crlfLines({"20260615,1,3,1,2,100"}));
+    EXPECT_EQ(files::read(list.target.folder + "D.ASC"), crlfLines({"20260615,9,9,9,9,12345"}));
+    EXPECT_THAT(reported(Problem::NotDownloaded), IsEmpty());
+}
+
 TEST_F(CurrentQuotesRunTest, AListFolderThatIsGoneIsSaidToBeMissing)
 {
     const SymbolList list = listOf("list", {"IBM"});

@@ -55,6 +55,15 @@ TEST(HistoryDecoder, ReadsAdjustsOrDropsALine)
               "20100105,30,1,1,20,1000");
 }
 
+TEST(HistoryDecoder, ALastLineWithoutItsLineEndIsCutEvenWithAllItsFields)
+{
+    // The adjusted close has lost its ".5".
+    const QByteArray answer = header + "2010-01-06,21,21,21,21,5,10.5\n2010-01-05,21,21,21,21,5,1";
+    EXPECT_EQ(decoded(answer, {.today = today, .period = anyDay, .adjustSplits = true}),
+              "20100106,10.5,10.5,10.5,10.5,10");
+    EXPECT_EQ(decoded("2010-01-05,21,21,21,21,5,1", {.today = today, .period = anyDay}), "");
+}
+
 TEST(HistoryDecoder, ADayWithoutVolumeCountsEvenWhereItIsRejected)
 {
     const QByteArray answer = "Date,Open,High,Low,Close\n6-Jan-10,1,1,1,1,9\n5-Jan-10,1,1,1,1\n";

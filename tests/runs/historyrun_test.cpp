@@ -71,6 +71,23 @@ TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
               crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
 }
 
+TEST_F(HistoryRunTest, AnAnswersLastLineWithoutItsLineEndIsLeftOutOfEveryFileAndLogged)
+{
+    enableLog();
+    services().settings.adjustSplits = true;
+    // The adjusted close of the 5th has lost its ".5".
+    service.serve("/table.csv", "Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-06,21,21,21,21,5,10.5\n"
+                                "2010-01-05,21,21,21,21,5,1");
+    add(ExportFormat::Ascii, ".ASC", {"A"});
+    add(ExportFormat::Vision2000, {}, {"A"});
+
+    download(week);
+
+    EXPECT_EQ(files::read(folder + "A.ASC"), crlfLines({"20100106,10.5,10.5,10.5,10.5,10"}));
+    EXPECT_EQ(files::read(folder + "history-1.vsn").count("|A|"), 1);
+    EXPECT_THAT(logText(), Has("cut short a: 2010-01-05,21,21,21,21,5,1\r"));
+}
+
 TEST_F(HistoryRunTest, ExaminingStartsEachSymbolAtItsOwnLastDayOrElseAtItsFirst)
 {
     services().settings.noCurrentQuotes = true;
