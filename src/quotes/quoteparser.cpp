@@ -197,6 +197,7 @@ QuoteLine readLine(Fields &fields, char separator, const QuoteRules &rules, bool
         quote.name += u',' + fields.text(Name + 1);
     if (quote.name.isEmpty())
         quote.name = quote.symbol;
+    quote.name.truncate(longestStoredName);
 
     const Verdict verdict = complete ? judge(quote, rules) : Verdict::NotFound;
     return {std::move(quote), verdict};

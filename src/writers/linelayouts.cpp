@@ -188,11 +188,13 @@ QByteArray advLine(const LineLabels &labels, const HistoryDay &day, Century cent
 QByteArray visionRecord(const LineLabels &labels, const HistoryDay &day)
 {
     // The record has no way to quote its separator.
-    const QByteArray name =
-        labels.name.contains('|') ? QByteArray(labels.name).replace("|", "") : labels.name;
-    return join("|",
-                {"7", toWindows1252(visionDatabaseCode(fromWindows1252(labels.symbol))), labels.symbol, name,
-                 "", DateDigits(day.date).yyyymmdd(), day.open, day.high, day.low, day.close, day.volume});
+    const auto withoutSeparator = [](const QByteArray &text) {
+        return text.contains('|') ? QByteArray(text).replace("|", "") : text;
+    };
+    const QByteArray symbol = withoutSeparator(labels.symbol);
+    return join("|", {"7", toWindows1252(visionDatabaseCode(fromWindows1252(symbol))), symbol,
+                      withoutSeparator(labels.name), "", DateDigits(day.date).yyyymmdd(), day.open, day.high,
+                      day.low, day.close, day.volume});
 }
 
 QByteArray vikingenRecord(const LineLabels &labels, const HistoryDay &day)

@@ -141,6 +141,18 @@ TEST_F(CurrentQuotesRunTest, ConversionsAndNamesFollowTheSymbolNotItsPlace)
     EXPECT_THAT(column("SELECT naamyahoo FROM query2"), ElementsAre("ABC HOLDING NV", "New Name", "Omega"));
 }
 
+TEST_F(CurrentQuotesRunTest, ANameIsCutTo255CharactersBeforeItIsStoredAnywhere)
+{
+    const QByteArray name(100'000, 'n');
+    service.serve("/d/quotes.csv", "A|B,6/15/2026,t,1,1,1,1,1,N," + name + "\r\n");
+    const QString folder = installation.makeFolder("vision");
+    download({addList(services(), "list", {.format = ExportFormat::Vision2000, .folder = folder}, {"A|B"})});
+
+    EXPECT_THAT(column("SELECT naamyahoo FROM fondsen WHERE codeyahoo = 'A|B'"), ElementsAre(name.left(255)));
+    EXPECT_EQ(files::read(folder + "quotes20260615-1.vsn"),
+              crlfLines({"0|8|precq", "7|TVUS|AB|" + name.left(255) + "||20260615|1|1|1|1|1"}));
+}
+
 TEST_F(CurrentQuotesRunTest, AChangedTickerTakesItsFileAlongInEveryListOfTheRun)
 {
     service.market().delist("OLD", "NEW");

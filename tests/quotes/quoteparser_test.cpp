@@ -64,6 +64,10 @@ TEST(QuoteParser, ReadsEveryFormOfLine)
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(parsed(line), expected) << line.constData();
     EXPECT_EQ(parsed("A.AS,20260617,17:30,1,3,1,2,7,AEX,X", {.ownServer = true}), "not found");
+
+    const QByteArray longName(300, 'n');
+    EXPECT_EQ(parsed(R"("A","6/15/2026","t",1,3,1,2,7,"N",")" + longName + '"'),
+              "A|20260615|t|1|3|1|2|7|" + longName.left(255));
 }
 
 TEST(QuoteParser, ALastLineWithoutItsLineEndIsCut)

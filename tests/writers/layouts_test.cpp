@@ -38,10 +38,11 @@ TEST(TextMerge, SortsAHistoryInButNeverLosesALine)
     EXPECT_EQ(merge.withHistory("A,D,191231,old\r\na note\r\n", days), std::nullopt);
 }
 
-TEST(RecordLines, AVisionNameCannotMoveTheFieldsAfterIt)
+TEST(RecordLines, AVisionSymbolOrNameCannotMoveTheFieldsAfterIt)
 {
     const HistoryDay day{{2026, 6, 15}, "1", "2", ".5", "1.5", "100"};
     EXPECT_EQ(visionRecord({"IBM", "|A|b|"}, day), "7|TVUS|IBM|Ab||20260615|1|2|.5|1.5|100");
+    EXPECT_EQ(visionRecord({"X|Y", "XY Corp"}, day), "7|TVUS|XY|XY Corp||20260615|1|2|.5|1.5|100");
 }
 
 TEST(Kbf, EncodesAndSaturates)
