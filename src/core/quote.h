@@ -9,6 +9,9 @@
 
 namespace tarvello {
 
+/// The most of a name that is stored, in the database and in files. The service sets no bound.
+inline constexpr qsizetype longestStoredName = 255;
+
 /// A symbol as a download needs it.
 struct NamedSymbol
 {

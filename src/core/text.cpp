@@ -155,13 +155,15 @@ QDate dateFromNumber(int number)
 
 bool isPlausibleDate(QDate date, QDate today)
 {
-    return date.isValid() && date.year() >= 1900 && date <= today.addDays(1);
+    return date.isValid() && date.year() >= 1000 && date <= today.addDays(1);
 }
 
-int fullYear(int twoDigits, int currentYear)
+QDate dateWithCentury(int twoDigitYear, int month, int day, QDate today)
 {
-    const int latest = currentYear + 1;
-    return latest - (latest - twoDigits) % 100;
+    const int latest = today.year() + 1;
+    const int year = latest - (latest - twoDigitYear) % 100;
+    const QDate date(year, month, day);
+    return date > today.addDays(1) ? QDate(year - 100, month, day) : date;
 }
 
 } // namespace tarvello

@@ -48,11 +48,12 @@ std::vector<QByteArrayView> splitLines(QByteArrayView text);
 int dateNumber(QDate date);
 QDate dateFromNumber(int number);
 
-/// False for a day that no quote can have: before 1900, or after the day that has begun somewhere on
-/// earth while it is `today` here.
+/// False for a day that no quote can have: one whose year has fewer than four digits, which no date field
+/// of the files holds, or one after the day that has begun somewhere on earth while it is `today` here.
 bool isPlausibleDate(QDate date, QDate today);
 
-/// The latest year that ends in these two digits and is not after next year.
-int fullYear(int twoDigits, int currentYear);
+/// The day of a date that has two digits for its year: the latest such day that is not after tomorrow.
+/// Invalid when there is no such day.
+QDate dateWithCentury(int twoDigitYear, int month, int day, QDate today);
 
 } // namespace tarvello

@@ -23,6 +23,14 @@ bool isOfUnreliableExchange(const QString &code)
 }
 
 /// A name that only repeats the code is what the parser makes of no name at all.
+/// A cut line counts as a request that failed.
+Problem problemOf(Verdict verdict)
+{
+    if (verdict == Verdict::Rejected)
+        return Problem::Rejected;
+    return verdict == Verdict::Cut ? Problem::NotDownloaded : Problem::NotFound;
+}
+
 bool bringsNewName(const Quote &quote, const NamedSymbol &stored)
 {
     return !stored.name.contains(quote.name, Qt::CaseInsensitive)
@@ -205,8 +213,7 @@ Task<> CurrentQuotesRun::handleBatch(Pass pass, Batch batch, Leftovers *leftover
         const NamedSymbol &symbol = batch.symbols.at(index);
         const QuoteLine &line = lines.at(index);
         if (isMissed(line)) {
-            noteMissed(pass, symbol,
-                       line.verdict == Verdict::Rejected ? Problem::Rejected : Problem::NotFound, *leftovers);
+            noteMissed(pass, symbol, problemOf(line.verdict), *leftovers);
             continue;
         }
         if (bringsNewName(line.quote, symbol))

@@ -10,7 +10,7 @@ using metastock::Bar;
 using metastock::Security;
 using Button = Prompts::Button;
 
-QList<Bar> barsOf(const History &history)
+QList<Bar> barsOf(const History &history, Log &log)
 {
     const auto number = [](QByteArrayView text) { return float(leadingNumber(text)); };
     QList<Bar> bars;
@@ -20,6 +20,8 @@ QList<Bar> barsOf(const History &history)
                         number(day.open),     number(day.high),
                         number(day.low),      number(day.close),
                         number(day.volume)};
+        } else {
+            log.writeLog("Too old for this format: ", day.date);
         }
     }
     return bars;
@@ -89,7 +91,7 @@ void SecurityWriter::writeDay(const Quote &quote)
 
 Task<> SecurityWriter::writeHistory(History history)
 {
-    QList<Bar> days = barsOf(history);
+    QList<Bar> days = barsOf(history, log());
     if (m_reach == Reach::ListFolder) {
         std::ranges::transform(days, days.begin(), &Bar::withoutZeroPrices);
         logDecoded(history, days);

@@ -98,7 +98,7 @@ QDate parseDate(QByteArrayView text, QDate today)
         const qsizetype dash = text.indexOf('-');
         const QByteArrayView rest = text.sliced(dash + 1);
         if (const int year = rest.size() == 6 ? wholeNumber(rest.last(2)) : -1; year >= 0)
-            date = {fullYear(year, today.year()), monthNumber(rest.first(3)), wholeNumber(text.first(dash))};
+            date = dateWithCentury(year, monthNumber(rest.first(3)), wholeNumber(text.first(dash)), today);
     }
     return isPlausibleDate(date, today) ? date : QDate();
 }
@@ -205,11 +205,12 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
     const bool volumeColumn = answer.indexOf("Volume") > 0;
     const bool needsVolume = rules.rejectZeroVolume && !tradesWithoutVolume(rules.symbol);
     std::vector<QByteArrayView> lines = splitLines(answer);
-    // An answer that announces no length can break off unnoticed, and half a volume would pass for a whole
-    // one.
-    if (lines.size() > 2 && !answer.endsWith('\n')
-        && Fields(lines.back()).count() < Fields(lines.end()[-2]).count())
+    // The service ends every line. An answer that announces no length can break off unnoticed, and a cut
+    // number, such as an adjusted close of 1 for 10.5, would pass for a whole one.
+    if (!lines.empty() && !answer.endsWith('\n')) {
+        note("Cut short ", rules.symbol, ": ", lines.back());
         lines.pop_back();
+    }
 
     DecodedHistory history;
     history.days.reserve(qsizetype(lines.size()));

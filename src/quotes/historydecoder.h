@@ -34,8 +34,9 @@ struct DecodedHistory
 };
 
 /// Reads an answer of a history endpoint, which has the newest day first. Lines that hold no quote, or one
-/// with an impossible date or value, are left out, and so are days outside the period. Of the lines of one
-/// day the first counts, as in an answer of current quotes.
+/// with an impossible date or value, are left out, and so are days outside the period and a last line
+/// without its line end, which was cut. Of the lines of one day the first counts, as in an answer of current
+/// quotes. A year of two digits is read as one of the last hundred years.
 DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, Log *log = nullptr);
 
 } // namespace tarvello

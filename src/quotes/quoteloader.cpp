@@ -109,18 +109,25 @@ QList<QuoteLine> QuoteLoader::matchLines(const QStringList &symbols, const QByte
 
     // Of several lines for one symbol the first that was accepted counts, failing that a rejected one.
     QHash<QString, const QuoteLine *> bySymbol;
+    bool isCut = false;
     for (const QuoteLine &line : lines) {
         m_log.writeLog(line.quote.symbol);
+        if (line.verdict == Verdict::Cut) {
+            m_log.writeLog("Cut short: ", line.quote.symbol);
+            isCut = true;
+        }
         const QuoteLine *&best = bySymbol[line.quote.symbol.toUpper()];
         if (!best || line.verdict < best->verdict)
             best = &line;
     }
 
+    // A cut line may have swallowed the lines after it.
+    const Verdict missing = isCut ? Verdict::Cut : Verdict::NotFound;
     QList<QuoteLine> matched;
     matched.reserve(symbols.size());
     for (const QString &symbol : symbols) {
         const QuoteLine *line = bySymbol.value(symbol.trimmed().toUpper());
-        matched += line ? *line : QuoteLine{.quote = {.symbol = symbol}};
+        matched += line ? *line : QuoteLine{.quote = {.symbol = symbol}, .verdict = missing};
     }
     return matched;
 }

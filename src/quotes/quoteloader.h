@@ -35,7 +35,8 @@ struct QuoteAnswer
 
     Outcome outcome = Outcome::Unanswered;
 
-    /// When answered: one line for each requested symbol, in the order of the request.
+    /// When answered: one line for each requested symbol, in the order of the request. A symbol without a
+    /// line of its own is not found, unless the answer has a cut line, which may have swallowed it.
     QList<QuoteLine> lines;
 
     bool timedOut = false; ///< that is why it is unanswered

@@ -12,12 +12,28 @@ enum Field { Symbol, Date, Time, Open, High, Low, Last, Volume, Exchange, Name, 
 
 constexpr QByteArrayView notAvailable = "N/A";
 
-/// "NaN", "-Infinity", "1.#INF" and the like, which would otherwise be read as 0 or 1.
-bool spellsNonFinite(QByteArrayView text)
+QByteArrayView withoutQuotes(QByteArrayView field)
 {
-    const QLatin1StringView spelling(text.data(), text.size());
-    return text.contains('#') || spelling.contains(QLatin1StringView("nan"), Qt::CaseInsensitive)
-           || spelling.contains(QLatin1StringView("inf"), Qt::CaseInsensitive);
+    return field.size() >= 2 && field.startsWith('"') && field.endsWith('"')
+               ? field.sliced(1, field.size() - 2)
+               : field;
+}
+
+/// A number, "N/A" or nothing, which is all that a field of a value holds. A line that ran into the next
+/// one has a symbol or a date stuck to a number.
+bool holdsValue(QByteArrayView field)
+{
+    field = withoutQuotes(field.trimmed());
+    const auto isNumeric = [](char c) {
+        return (c >= '0' && c <= '9') || QByteArrayView(" .+-eE").contains(c);
+    };
+    return field == "N/A" || std::ranges::all_of(field, isNumeric);
+}
+
+/// No quote but those around the whole field.
+bool isQuotedWhole(QByteArrayView field)
+{
+    return !withoutQuotes(field.trimmed()).contains('"');
 }
 
 class Fields
@@ -32,13 +48,26 @@ public:
     }
 
     bool isMissing(Field field) const { return (*this)[field] == notAvailable; }
-    double number(Field field) const
-    {
-        return spellsNonFinite((*this)[field]) ? qQNaN() : leadingNumber((*this)[field]);
-    }
+    double number(Field field) const { return leadingNumber((*this)[field]); }
     QString text(size_t index) const
     {
         return withoutControlCharacters(fromWindows1252((*this)[index]).remove(u'"')).trimmed();
+    }
+
+    /// Whether each field has the form of its kind, as the fields of a line that arrived whole have.
+    bool areWhole() const
+    {
+        for (size_t field = 0; field < std::min(size(), size_t(Name)); ++field) {
+            const bool isValue = field >= Open && field <= Volume;
+            if (!isQuotedWhole(m_fields[field]) || (isValue && !holdsValue(m_fields[field])))
+                return false;
+        }
+        // A quoted name may hold commas, and so spread over several fields.
+        if (size() <= Name || !m_fields[Name].trimmed().startsWith('"'))
+            return true;
+        const QByteArrayView name(m_fields[Name].begin(), m_fields.back().end());
+        const QByteArrayView quoted = name.trimmed();
+        return quoted.size() >= 2 && quoted.endsWith('"') && !quoted.contains("\",\"");
     }
 
     void dropFirstMissing()
@@ -151,11 +180,16 @@ Verdict judge(const Quote &quote, const QuoteRules &rules)
     return Verdict::Accepted;
 }
 
-QuoteLine readLine(Fields &fields, char separator, const QuoteRules &rules)
+/// `ended`: the line has its line end, which the service puts after every line.
+QuoteLine readLine(Fields &fields, char separator, const QuoteRules &rules, bool ended)
 {
     Quote quote;
     quote.symbol = fields[Symbol].isEmpty() ? rules.firstSymbol : fields.text(Symbol);
+    if (!ended || fields.size() < FieldCount)
+        return {std::move(quote), Verdict::Cut};
     readDateAndTime(fields, separator, rules, quote);
+    if (!fields.areWhole())
+        return {Quote{.symbol = quote.symbol}, Verdict::Cut};
     const bool complete = readValues(fields, quote);
 
     quote.name = fields.text(Name);
@@ -163,6 +197,7 @@ QuoteLine readLine(Fields &fields, char separator, const QuoteRules &rules)
         quote.name += u',' + fields.text(Name + 1);
     if (quote.name.isEmpty())
         quote.name = quote.symbol;
+    quote.name.truncate(longestStoredName);
 
     const Verdict verdict = complete ? judge(quote, rules) : Verdict::NotFound;
     return {std::move(quote), verdict};
@@ -173,12 +208,15 @@ QuoteLine readLine(Fields &fields, char separator, const QuoteRules &rules)
 QList<QuoteLine> parseQuotes(QByteArrayView answer, const QuoteRules &rules)
 {
     QList<QuoteLine> result;
-    for (QByteArrayView line : splitLines(answer)) {
+    const std::vector<QByteArrayView> lines = splitLines(answer);
+    for (const QByteArrayView &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
         const char separator = separatorOf(line);
         const QByteArray withPoints = separator == ';' ? commaToPoint(line) : QByteArray();
         Fields fields(separator == ';' ? QByteArrayView(withPoints) : line, separator);
-        if (fields.size() >= FieldCount)
-            result += readLine(fields, separator, rules);
+        const bool ended = &line != &lines.back() || answer.endsWith('\n');
+        result += readLine(fields, separator, rules, ended);
     }
     return result;
 }

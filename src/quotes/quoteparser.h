@@ -7,6 +7,7 @@ namespace tarvello {
 enum class Verdict {
     Accepted,
     Rejected, ///< the symbol exists, but did not trade
+    Cut,      ///< the line lost part of its fields on the way, so the symbol is asked for again
     NotFound,
 };
 
@@ -29,7 +30,8 @@ struct QuoteRules
     QString quoteRegion;
 };
 
-/// Reads an answer of the current-quote endpoint. Lines with too few fields are left out.
+/// Reads an answer of the current-quote endpoint. A line that lacks some of its fields or its line end, or
+/// that ran into the next one, is cut. Blank lines are left out.
 QList<QuoteLine> parseQuotes(QByteArrayView answer, const QuoteRules &rules);
 
 /// Reads month/day/year from a line separated by commas, day/month/year from one separated by semicolons.

@@ -1,5 +1,6 @@
 #include "quotes/searchparser.h"
 
+#include "core/quote.h"
 #include "core/symbolrules.h"
 #include "core/text.h"
 #include "platform/codepage.h"
@@ -102,7 +103,7 @@ QString marketOf(const QString &codeField, const QString &exchangeField)
 FoundSymbol entryOf(const QStringList &fields)
 {
     const QString code = cleanField(fields[0]);
-    const QString name = cleanField(fields[1]);
+    const QString name = cleanField(fields[1]).left(longestStoredName);
     if (fields[0] != uR"("EQUITY")" && fields.value(2) != uR"("N/A")")
         return {code, name.isEmpty() ? code : name, marketOf(fields[0], fields.value(2)), {}};
     // The service knows no exchange for a currency pair.

@@ -13,7 +13,7 @@ QList<NamedSymbol> marketSymbols(const QByteArray &marketFile)
     for (const QByteArrayView line : splitLines(marketFile)) {
         const QStringList fields = fromWindows1252(line).split(u',');
         if (fields.size() >= 2 && !fields.first().trimmed().isEmpty())
-            symbols += NamedSymbol{fields.at(0), fields.at(1)};
+            symbols += NamedSymbol{fields.at(0), fields.at(1).left(longestStoredName)};
     }
     return symbols;
 }

@@ -86,9 +86,13 @@ int digitsAt(QByteArrayView text, qsizetype position, qsizetype count)
     return number;
 }
 
-int withCentury(int yymmdd, int currentYear)
+/// As dateWithCentury(), also for a month or a day that is out of range, which still sorts the line.
+int withCentury(int yymmdd, QDate today)
 {
-    return yymmdd <= 0 ? 0 : fullYear(yymmdd / 10000, currentYear) * 10000 + yymmdd % 10000;
+    constexpr int century = 100'00'00;
+    const int tomorrow = dateNumber(today.addDays(1));
+    const int date = tomorrow / century * century + yymmdd;
+    return yymmdd <= 0 ? 0 : date > tomorrow ? date - century : date;
 }
 
 } // namespace
@@ -124,7 +128,7 @@ void appendTextLine(QByteArray &lines, TextLayout layout, QByteArrayView stem, c
     Q_UNREACHABLE();
 }
 
-int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear)
+int storedLineDate(TextLayout layout, QByteArrayView line, QDate today)
 {
     // Days that only a CR separates must not be replaced as if they were the first of them.
     line = line.trimmed();
@@ -134,7 +138,7 @@ int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear)
     switch (layout) {
     case TextLayout::StockguruPrn: {
         const qsizetype marker = line.indexOf(",D,");
-        return withCentury(digitsAt(line, marker < 0 ? 2 : marker + 3, 6), currentYear);
+        return withCentury(digitsAt(line, marker < 0 ? 2 : marker + 3, 6), today);
     }
     case TextLayout::Ascii:
         return std::max(digitsAt(line, 0, 8), 0);
@@ -144,7 +148,7 @@ int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear)
         const int year = digitsAt(line, 6, 2);
         if (month < 0 || day < 0 || year < 0 || line[2] != '/' || line[5] != '/')
             return 0;
-        return withCentury(year * 10000 + month * 100 + day, currentYear);
+        return withCentury(year * 10000 + month * 100 + day, today);
     }
     }
     Q_UNREACHABLE();
@@ -184,11 +188,13 @@ QByteArray advLine(const LineLabels &labels, const HistoryDay &day, Century cent
 QByteArray visionRecord(const LineLabels &labels, const HistoryDay &day)
 {
     // The record has no way to quote its separator.
-    const QByteArray name =
-        labels.name.contains('|') ? QByteArray(labels.name).replace("|", "") : labels.name;
-    return join("|",
-                {"7", toWindows1252(visionDatabaseCode(fromWindows1252(labels.symbol))), labels.symbol, name,
-                 "", DateDigits(day.date).yyyymmdd(), day.open, day.high, day.low, day.close, day.volume});
+    const auto withoutSeparator = [](const QByteArray &text) {
+        return text.contains('|') ? QByteArray(text).replace("|", "") : text;
+    };
+    const QByteArray symbol = withoutSeparator(labels.symbol);
+    return join("|", {"7", toWindows1252(visionDatabaseCode(fromWindows1252(symbol))), symbol,
+                      withoutSeparator(labels.name), "", DateDigits(day.date).yyyymmdd(), day.open, day.high,
+                      day.low, day.close, day.volume});
 }
 
 QByteArray vikingenRecord(const LineLabels &labels, const HistoryDay &day)

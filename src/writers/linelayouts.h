@@ -27,7 +27,7 @@ QByteArray textLine(TextLayout layout, QByteArrayView stem, const HistoryDay &da
 void appendTextLine(QByteArray &lines, TextLayout layout, QByteArrayView stem, const HistoryDay &day);
 
 /// The date of a stored line as YYYYMMDD; 0 when it has none.
-int storedLineDate(TextLayout layout, QByteArrayView line, int currentYear);
+int storedLineDate(TextLayout layout, QByteArrayView line, QDate today);
 
 // One file for all symbols
 

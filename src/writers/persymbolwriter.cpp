@@ -7,7 +7,7 @@ namespace tarvello {
 PerSymbolWriter::PerSymbolWriter(WriterContext context, bool byName)
     : m_context(std::move(context))
     , m_byName(byName)
-    , m_currentYear(m_context.services.clock.today().year())
+    , m_today(m_context.services.clock.today())
 {}
 
 FolderListing &PerSymbolWriter::listing()

@@ -35,14 +35,14 @@ protected:
     void rewrite(const SymbolFile &file, const std::function<QByteArray(const QByteArray &)> &merge);
 
     Log &log() const { return m_context.services.log; }
-    int currentYear() const { return m_currentYear; }
+    QDate today() const { return m_today; }
 
 private:
     FolderListing &listing();
 
     WriterContext m_context;
     bool m_byName;
-    int m_currentYear;
+    QDate m_today;
     FolderListing *m_listing = nullptr;
     QHash<QString, QString> m_lastWriters; ///< the symbols' codes, by the path of their file
 };

@@ -18,7 +18,7 @@ bool namesFilesByName(const Settings &settings, TextLayout layout)
 
 TextFileWriter::TextFileWriter(const WriterContext &context, TextLayout layout)
     : PerSymbolWriter(context, namesFilesByName(context.services.settings, layout))
-    , m_merge{layout, currentYear()}
+    , m_merge{layout, today()}
 {}
 
 void TextFileWriter::write(const Quote &quote)

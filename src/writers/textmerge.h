@@ -27,9 +27,9 @@ struct DatedLine
 struct TextMerge
 {
     TextLayout layout;
-    int currentYear;
+    QDate today;
 
-    int dateOf(QByteArrayView line) const { return storedLineDate(layout, line, currentYear); }
+    int dateOf(QByteArrayView line) const { return storedLineDate(layout, line, today); }
 
     /// The last of the lines that has a date.
     std::optional<DatedLine> lastDatedLine(QByteArrayView content) const;

@@ -53,12 +53,17 @@ TEST(Text, CleansNames)
     EXPECT_EQ(htmlDecode("a&amp;lt;b&nbsp;&quot;"), "A<B \"");
 }
 
-TEST(Text, ATwoDigitYearIsNeverAfterNextYear)
+TEST(Text, ADayWithATwoDigitYearNeverLiesAfterTomorrow)
 {
-    EXPECT_EQ(fullYear(27, 2026), 2027);
-    EXPECT_EQ(fullYear(28, 2026), 1928);
-    EXPECT_EQ(fullYear(28, 2036), 2028);
-    EXPECT_EQ(fullYear(0, 2099), 2100);
+    const QDate today(2026, 6, 15);
+    for (const auto &[digits, date] : Cases<std::array<int, 3>, QDate>{{{27, 1, 2}, {1927, 1, 2}},
+                                                                       {{26, 6, 16}, {2026, 6, 16}},
+                                                                       {{26, 6, 17}, {1926, 6, 17}},
+                                                                       {{28, 3, 15}, {1928, 3, 15}},
+                                                                       {{0, 2, 29}, {2000, 2, 29}},
+                                                                       {{26, 2, 30}, {}}})
+        EXPECT_EQ(dateWithCentury(digits[0], digits[1], digits[2], today), date) << digits[0];
+    EXPECT_EQ(dateWithCentury(0, 1, 1, {2099, 12, 31}), QDate(2100, 1, 1));
 }
 
 TEST(SymbolRules, Classify)

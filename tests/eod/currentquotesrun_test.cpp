@@ -77,6 +77,34 @@ TEST_F(CurrentQuotesRunTest, ASymbolWhoseLastRequestFailedIsNeverCalledNotFound)
     EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
 }
 
+TEST_F(CurrentQuotesRunTest, TheSymbolsOfACutAnswerAreTriedAgainAndStoreNothingOfIt)
+{
+    const QByteArray whole = "A,6/15/2026,t,1,3,1,2,100,N,Alpha\r\nB,6/15/2026,t,5,6,4,5,200,N,Beta\r\n"
+                             "C,6/15/2026,t,7,8,6,7,300,N,Gamma\r\nD,6/15/2026,t,9,9,9,9,12345,N,Delta\r\n";
+    // A runs into B, and the answer breaks off in D's volume.
+    const QByteArray cut = "A,6/15/2026,t,1,3,1,2,1B,6/15/2026,t,5,6,4,5,200,N,Beta\r\n"
+                           "C,6/15/2026,t,7,8,6,7,300,N,Gamma\r\nD,6/15/2026,t,9,9,9,9,123";
+    const auto serveCut = [&](const QString &cutRole) {
+        service.route("/d/quotes.csv", [=](const standin::Request &request) {
+            return standin::Reply{.body = cutRole.isEmpty() || request.role == cutRole ? cut : whole};
+        });
+    };
+    const SymbolList list = listOf("list", {"A", "B", "C", "D"});
+
+    serveCut({});
+    download({list});
+    EXPECT_THAT(quoteRequests(), ElementsAre("csv_main A+B+C+D", "csv_hk A+B+D", "csv_it A+B+D"));
+    EXPECT_THAT(filesIn(list.target.folder), ElementsAre("C.ASC"));
+    EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("A", "B", "D"));
+    EXPECT_THAT(reported(Problem::NotFound), IsEmpty());
+
+    serveCut("csv_main");
+    download({list});
+    EXPECT_EQ(files::read(list.target.folder + "A.ASC"), crlfLines({"20260615,1,3,1,2,100"}));
+    EXPECT_EQ(files::read(list.target.folder + "D.ASC"), crlfLines({"20260615,9,9,9,9,12345"}));
+    EXPECT_THAT(reported(Problem::NotDownloaded), IsEmpty());
+}
+
 TEST_F(CurrentQuotesRunTest, AListFolderThatIsGoneIsSaidToBeMissing)
 {
     const SymbolList list = listOf("list", {"IBM"});
@@ -111,6 +139,18 @@ TEST_F(CurrentQuotesRunTest, ConversionsAndNamesFollowTheSymbolNotItsPlace)
     EXPECT_THAT(quoteRequests(), ElementsAre("csv_main A+ASKED+Z"));
     EXPECT_EQ(files::read(list.target.folder + "STORED.ASC"), "20260615,2,2,2,2,2\r\n");
     EXPECT_THAT(column("SELECT naamyahoo FROM query2"), ElementsAre("ABC HOLDING NV", "New Name", "Omega"));
+}
+
+TEST_F(CurrentQuotesRunTest, ANameIsCutTo255CharactersBeforeItIsStoredAnywhere)
+{
+    const QByteArray name(100'000, 'n');
+    service.serve("/d/quotes.csv", "A|B,6/15/2026,t,1,1,1,1,1,N," + name + "\r\n");
+    const QString folder = installation.makeFolder("vision");
+    download({addList(services(), "list", {.format = ExportFormat::Vision2000, .folder = folder}, {"A|B"})});
+
+    EXPECT_THAT(column("SELECT naamyahoo FROM fondsen WHERE codeyahoo = 'A|B'"), ElementsAre(name.left(255)));
+    EXPECT_EQ(files::read(folder + "quotes20260615-1.vsn"),
+              crlfLines({"0|8|precq", "7|TVUS|AB|" + name.left(255) + "||20260615|1|1|1|1|1"}));
 }
 
 TEST_F(CurrentQuotesRunTest, AChangedTickerTakesItsFileAlongInEveryListOfTheRun)

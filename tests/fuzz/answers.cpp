@@ -30,8 +30,12 @@ void checkWritable(const LineLabels &labels, const HistoryDay &day)
     }
 
     const QByteArray ascii = textLine(TextLayout::Ascii, "A", day);
-    require(storedLineDate(TextLayout::Ascii, ascii, currentYear) == dateNumber(day.date),
-            "a date reads back");
+    require(storedLineDate(TextLayout::Ascii, ascii, today) == dateNumber(day.date), "a date reads back");
+    // Two digits for the year hold the last hundred years; the writers leave out what is older.
+    const QByteArray prn = textLine(TextLayout::StockguruPrn, "A", day);
+    require((storedLineDate(TextLayout::StockguruPrn, prn, today) == dateNumber(day.date))
+                == (day.date > today.addDays(1).addYears(-100)),
+            "a date of the last hundred years reads back from two digits");
     const QByteArray lines = ascii + textLine(TextLayout::StockguruPrn, "A", day)
                              + textLine(TextLayout::AdvancedGet, "A", day) + ami1Line(labels, day, true)
                              + ami2Line(labels, withFourDecimals(day), true)
@@ -67,7 +71,7 @@ void quoteAnswer(const QByteArray &input)
 
 void historyAnswer(const QByteArray &input)
 {
-    const DateRange period{{1990, 1, 1}, today.addDays(7)};
+    const DateRange period{{1000, 1, 1}, today.addDays(7)};
     for (const bool strict : {false, true}) {
         const DecodedHistory history = decodeHistory(input, {"A", today, period, strict, strict});
         QDate previous;
@@ -76,6 +80,7 @@ void historyAnswer(const QByteArray &input)
             require(history.first <= day.date && day.date <= history.last, "the range holds every day");
             require(period.first <= day.date && day.date <= today.addDays(1),
                     "a day lies in the period asked for, and not in the future");
+            require(day.date.year() >= 1000, "a day has eight digits");
             require(previous < day.date, "each day comes once, in order");
             previous = day.date;
         }

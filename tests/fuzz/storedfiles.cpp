@@ -18,6 +18,7 @@ namespace {
 using namespace metastock;
 
 constexpr int newDate = 2010'01'05;
+const QDate today(currentYear, 6, 15);
 
 QSet<int> datesIn(const TextMerge &merge, const QByteArray &content)
 {
@@ -60,7 +61,7 @@ void textFile(const QByteArray &input)
 {
     const HistoryDay day{dateFromNumber(newDate), "1", "3", "1", "2", "100"};
     for (const TextLayout layout : {TextLayout::StockguruPrn, TextLayout::Ascii, TextLayout::AdvancedGet}) {
-        const TextMerge merge{layout, currentYear};
+        const TextMerge merge{layout, today};
         const DatedLine line{newDate, textLine(layout, "A", day)};
         const QSet<int> expected = datesIn(merge, input) += newDate;
         merge.lastDatedLine(input);
@@ -125,8 +126,7 @@ void packageFile(const QByteArray &input)
 {
     for (const HistoryDay &day : parseQuoteFile(input)) {
         const QByteArray line = textLine(TextLayout::Ascii, "A", withFourDecimals(day));
-        require(storedLineDate(TextLayout::Ascii, line, currentYear) == dateNumber(day.date),
-                "a date reads back");
+        require(storedLineDate(TextLayout::Ascii, line, today) == dateNumber(day.date), "a date reads back");
         require(!line.contains('\r') && !line.contains('\n'), "a day stays on its line");
         for (const QByteArrayView number : {day.open, day.high, day.low, day.close, day.volume})
             require(isPlausibleValue(leadingNumber(number)), "a value is finite");

@@ -34,7 +34,7 @@ QList<int> daysIn(const QString &path, TextLayout layout)
     QList<int> days;
     const QByteArray content = files::read(path);
     for (const QByteArrayView line : splitLines(content))
-        days += storedLineDate(layout, line, 2026);
+        days += storedLineDate(layout, line, {2026, 6, 15});
     return days;
 }
 
@@ -141,6 +141,30 @@ TEST_F(HistoryDownload, OverlappingHistoriesAndTheDailyDownloadLeaveEachDayOnceA
         EXPECT_EQ(files::read(folder + QString::fromLatin1(name)).count("20000103"), 2) << name;
     EXPECT_EQ(filesIn(folder).filter(QRegularExpression("^history.*xls$")).size(), 2 * codes.size());
     EXPECT_EQ(services().settingsStore.readSetting("datum", "none"), "none");
+}
+
+TEST_F(HistoryDownload, DaysOfALongPastGoIntoEachFormatThatCanHoldThem)
+{
+    enableLog();
+    service.serve("/table.csv",
+                  "Date,Open,High,Low,Close,Volume,Adj Close\n1927-01-03,4,4,4,4,40,4\n"
+                  "1900-01-02,3,3,3,3,30,3\n1899-12-29,2,2,2,2,20,2\n1885-02-16,1,1,1,1,10,1\n");
+    add(ExportFormat::Ascii, ".ASC", {"OLD"});
+    add(ExportFormat::PrnPerSymbol, ".PRN", {"OLD"});
+    const QString metaStock = installation.makeFolder("metastock");
+    addList(services(), "MetaStock", {.format = ExportFormat::MetastockEod, .folder = metaStock}, {"OLD"});
+
+    download(openWindow({1885, 2, 16}, {1927, 1, 3}));
+
+    EXPECT_THAT(daysIn(folder + "OLD.ASC", TextLayout::Ascii),
+                ElementsAre(1885'02'16, 1899'12'29, 1900'01'02, 1927'01'03));
+    // Two digits hold a century of years, and MetaStock's dates begin in 1900.
+    EXPECT_THAT(daysIn(folder + "OLD.PRN", TextLayout::StockguruPrn), ElementsAre(1927'01'03));
+    EXPECT_THAT(daysInMetaStock(metaStock, "OLD"), ElementsAre(1900'01'02, 1927'01'03));
+    EXPECT_THAT(logText(), testing::AllOf(Has("too old for this format: old,d,000102"),
+                                          Has("too old for this format: 18991229")));
+    EXPECT_THAT(column("SELECT startdatum FROM history WHERE gelukt"),
+                ElementsAre("1885-02-16", "1885-02-16", "1885-02-16"));
 }
 
 TEST_F(HistoryDownload, AMiddleRangeThatTimesOutIsFilledByTheAutomaticRetry)

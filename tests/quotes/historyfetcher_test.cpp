@@ -49,22 +49,22 @@ TEST_F(HistoryFetcherTest, JudgesAnAnswerAndTriesAgainWhereThatMayHelp)
         int requests;
         QList<RangeOutcome> outcomes;
     } cases[] = {
-        {{"4-Jan-10,1,1,1,1"}, week, 1, {{{monday, monday}, Succeeded}}},
-        {{header + "2010-01-04,1,1,1,1,1,1"},
+        {{"4-Jan-10,1,1,1,1\n"}, week, 1, {{{monday, monday}, Succeeded}}},
+        {{header + "2010-01-04,1,1,1,1,1,1\n"},
          {monday, monday.addDays(10)},
          1,
          {{{monday, monday}, Succeeded}}},
-        {{header + "2010-01-04,2,2,2,2,2,2"},
+        {{header + "2010-01-04,2,2,2,2,2,2\n"},
          {monday, monday.addDays(11)},
          1,
          {{{monday.addDays(1), monday.addDays(11)}, Failed}, {{monday, monday}, Succeeded}}},
-        {{header + "2010-01-04,0,0,0,0,0,0"}, week, 1, {{week, Failed}}},
-        {{header + "2026-06-15,0,0,0,0,0,0"}, today, 1, {}},
+        {{header + "2010-01-04,0,0,0,0,0,0\n"}, week, 1, {{week, Failed}}},
+        {{header + "2026-06-15,0,0,0,0,0,0\n"}, today, 1, {}},
         {{header}, today, 1, {{today, Failed}}},
         {{"No Prices"}, week, 2, {{week, Failed}}},
         {standin::Reply::page("Sorry, the service is busy."), week, 2, {{week, Failed}}},
         {standin::Reply::page("Not found"), week, 1, {{week, Failed}}},
-        {{.body = header + "2010-01-04,3,3,3,3,3,3", .status = 500}, week, 1, {{week, Failed}}},
+        {{.body = header + "2010-01-04,3,3,3,3,3,3\n", .status = 500}, week, 1, {{week, Failed}}},
     };
     for (const auto &[reply, range, requests, outcomes] : cases) {
         SCOPED_TRACE(reply.body.constData());

@@ -37,12 +37,23 @@ TEST_F(QuoteLoaderTest, AsksTheServerOfItsSource)
 
 TEST_F(QuoteLoaderTest, MatchesLinesToTheRequestBySymbol)
 {
-    service.serve("/d/quotes.csv",
-                  "STRAY,6/15/2026,t,1,1,1,1,1,N,X\nB,6/15/2026,t,2,2,2,2,2,N,X\nA,6/15/2026\n");
+    service.serve("/d/quotes.csv", "STRAY,6/15/2026,t,1,1,1,1,1,N,X\nB,6/15/2026,t,2,2,2,2,2,N,X\n");
     const QList<QuoteLine> lines = await(load({"A", "b"})).lines;
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].verdict, Verdict::NotFound);
     EXPECT_EQ(lines[1].quote.close, 2);
+}
+
+TEST_F(QuoteLoaderTest, ACutLineFailsItsSymbolAndThoseWhoseLinesItMayHaveSwallowed)
+{
+    service.serve("/d/quotes.csv", "A,6/15/2026,t,1,1,1,1,12B,6/15/2026,t,2,2,2,2,2,N,X\n"
+                                   "C,6/15/2026,t,3,3,3,3,3,N,X\nD,6/15/2026\n");
+    const QList<QuoteLine> lines = await(load({"A", "B", "C", "D"})).lines;
+    using testing::Field;
+    EXPECT_THAT(lines, ElementsAre(Field(&QuoteLine::verdict, Verdict::Cut),
+                                   Field(&QuoteLine::verdict, Verdict::Cut),
+                                   Field(&QuoteLine::verdict, Verdict::Accepted),
+                                   Field(&QuoteLine::verdict, Verdict::Cut)));
 }
 
 TEST_F(QuoteLoaderTest, OnlyATransportFailureIsTriedAgain)

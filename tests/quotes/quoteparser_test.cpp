@@ -14,6 +14,8 @@ QByteArray parsed(const QByteArray &line, QuoteRules rules = {})
     if (lines.isEmpty())
         return "skipped";
     const auto &[quote, verdict] = lines.first();
+    if (verdict == Verdict::Cut)
+        return "cut";
     if (verdict != Verdict::Accepted)
         return verdict == Verdict::Rejected ? "rejected" : "not found";
     const HistoryDay day = HistoryDay::of(quote);
@@ -49,11 +51,32 @@ TEST(QuoteParser, ReadsEveryFormOfLine)
         {R"("A","1/1/2027","t",1,3,1,2,7,"N","X")", "not found"},
         {R"("A","2/30/2026","t",1,3,1,2,7,"N","X")", "not found"},
         {R"("A","12/31/1999","t",1,3,1,2,7,"N","X")", "not found"},
-        {R"("A","6/15/2026","t",1,3,1,2)", "skipped"},
+        {R"("A","6/15/2026","t",1,3,1,2)", "cut"},
+        {"", "skipped"},
+        // Lines that ran into the next one
+        {R"("A","6/15/2026","4:00pm",1,3,1,2,12"B","6/15/2026","4:00pm",5,6,4,5,900,"N","B Corp")", "cut"},
+        {R"("A","6/15/2026","4:00pm",1,3,1,"B","6/15/2026","4:00pm",5,6,4,5,900,"N","B Corp")", "cut"},
+        {R"("A","6/1"B","6/15/2026","4:00pm",5,6,4,5,900,"N","B Corp")", "cut"},
+        {R"("A","6/15/2026","4:00pm",1,3,1,2,7,"N","A Co"B","6/15/2026","4:00pm",5,6,4,5,9,"N","B")", "cut"},
+        {R"("A","6/15/2026","4:00pm",1,3,1,2,7,"N","A Co""B","6/15/2026","4:00pm",5,6,4,5,9,"N","B")", "cut"},
+        {R"("A","6/15/2026","4:00pm",1,3,1,2,7,"N","A Co)", "cut"},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(parsed(line), expected) << line.constData();
     EXPECT_EQ(parsed("A.AS,20260617,17:30,1,3,1,2,7,AEX,X", {.ownServer = true}), "not found");
+
+    const QByteArray longName(300, 'n');
+    EXPECT_EQ(parsed(R"("A","6/15/2026","t",1,3,1,2,7,"N",")" + longName + '"'),
+              "A|20260615|t|1|3|1|2|7|" + longName.left(255));
+}
+
+TEST(QuoteParser, ALastLineWithoutItsLineEndIsCut)
+{
+    const QByteArray whole = R"("A","6/15/2026","4:00pm",1,3,1,2,12345,"N","A Corp")";
+    const QList<QuoteLine> lines = parseQuotes(whole + "\n" + whole, {.today = {2026, 6, 15}});
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].verdict, Verdict::Accepted);
+    EXPECT_EQ(lines[1].verdict, Verdict::Cut);
 }
 
 TEST(QuoteParser, RejectsZeroVolumeOnlyWhereVolumeIsExpected)

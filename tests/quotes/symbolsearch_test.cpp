@@ -41,6 +41,9 @@ TEST(SearchParser, ReadsSymbolLines)
     for (const auto &[answer, expected] : cases)
         EXPECT_EQ(textsOf(parseSymbolLines(answer, IndexLines::Keep, "ASKED")), expected);
     EXPECT_THAT(textsOf(parseSymbolLines("\"^DJI\",a,b\nA,b,c", IndexLines::Drop)), ElementsAre("A|b|c"));
+    const QString name(300, u'n');
+    EXPECT_THAT(textsOf(parseSymbolLines("A," + name.toLatin1() + ",c", IndexLines::Keep)),
+                ElementsAre("A|" + name.left(255) + "|c"));
 }
 
 TEST(SearchParser, ReadsAResultPageAsFarAsItMakesSense)

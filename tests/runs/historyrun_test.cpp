@@ -72,6 +72,23 @@ TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
               crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
 }
 
+TEST_F(HistoryRunTest, AnAnswersLastLineWithoutItsLineEndIsLeftOutOfEveryFileAndLogged)
+{
+    enableLog();
+    services().settings.adjustSplits = true;
+    // The adjusted close of the 5th has lost its ".5".
+    service.serve("/table.csv", "Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-06,21,21,21,21,5,10.5\n"
+                                "2010-01-05,21,21,21,21,5,1");
+    add(ExportFormat::Ascii, ".ASC", {"A"});
+    add(ExportFormat::Vision2000, {}, {"A"});
+
+    download(week);
+
+    EXPECT_EQ(files::read(folder + "A.ASC"), crlfLines({"20100106,10.5,10.5,10.5,10.5,10"}));
+    EXPECT_EQ(files::read(folder + "history-1.vsn").count("|A|"), 1);
+    EXPECT_THAT(logText(), Has("cut short a: 2010-01-05,21,21,21,21,5,1\r"));
+}
+
 TEST_F(HistoryRunTest, ExaminingStartsEachSymbolAtItsOwnLastDayOrElseAtItsFirst)
 {
     services().settings.noCurrentQuotes = true;
@@ -217,11 +234,12 @@ TEST_F(HistoryRunTest, EveryFormatKeepsTheSameLineOfADayAndNoneADayThatWasNotAsk
 
 TEST_F(HistoryRunTest, ADayThatTwoDigitsCannotTellFromThisCenturysIsLeftOut)
 {
+    // Tomorrow is 16 June 2026.
     service.serve("/table.csv",
-                  "Date,Open,High,Low,Close,Volume\n1928-01-03,1,1,1,1,1\n1927-12-30,1,1,1,1,1\n");
+                  "Date,Open,High,Low,Close,Volume\n1926-06-17,1,1,1,1,1\n1926-06-16,1,1,1,1,1\n");
     add(ExportFormat::PrnPerSymbol, ".PRN", {"OLD"});
-    download({.dates = {{1927, 12, 30}, {1928, 1, 3}}});
-    EXPECT_EQ(files::read(folder + "OLD.PRN"), "OLD,D,280103,1,1,1,1,1,1\r\n");
+    download({.dates = {{1926, 6, 16}, {1926, 6, 17}}});
+    EXPECT_EQ(files::read(folder + "OLD.PRN"), "OLD,D,260617,1,1,1,1,1,1\r\n");
 }
 
 TEST_F(HistoryRunTest, AMissingHostIsToldOnce)

@@ -58,7 +58,7 @@ TEST(FileNames, CopiesSideBySideEachTakeANumberOfTheirOwn)
 
 TEST(TextMerge, PutsADayInItsPlace)
 {
-    const TextMerge merge{TextLayout::AdvancedGet, 2026};
+    const TextMerge merge{TextLayout::AdvancedGet, {2026, 6, 15}};
     const DatedLine day{20000103, "01/03/00,new"};
     const std::pair<QByteArray, QByteArrayList> cases[] = {
         {"12/31/99,a\r\n01/02/20,b\r\n", {"12/31/99,a", day.text, "01/02/20,b"}},
@@ -71,17 +71,18 @@ TEST(TextMerge, PutsADayInItsPlace)
 
 TEST(TextMerge, SortsAHistoryInButNeverLosesALine)
 {
-    const TextMerge merge{TextLayout::StockguruPrn, 2026};
+    const TextMerge merge{TextLayout::StockguruPrn, {2026, 6, 15}};
     const std::vector<DatedLine> days = {{20200102, "A,D,200102,new"}, {19991231, "A,D,991231,new"}};
     EXPECT_EQ(merge.withHistory("<TICKER>\r\nA,D,200102,old\r\n\r\nA,D,191231,old\r\n", days),
               crlfLines({"A,D,991231,new", "A,D,191231,old", "A,D,200102,new"}));
     EXPECT_EQ(merge.withHistory("A,D,191231,old\r\na note\r\n", days), std::nullopt);
 }
 
-TEST(RecordLines, AVisionNameCannotMoveTheFieldsAfterIt)
+TEST(RecordLines, AVisionSymbolOrNameCannotMoveTheFieldsAfterIt)
 {
     const HistoryDay day{{2026, 6, 15}, "1", "2", ".5", "1.5", "100"};
     EXPECT_EQ(visionRecord({"IBM", "|A|b|"}, day), "7|TVUS|IBM|Ab||20260615|1|2|.5|1.5|100");
+    EXPECT_EQ(visionRecord({"X|Y", "XY Corp"}, day), "7|TVUS|XY|XY Corp||20260615|1|2|.5|1.5|100");
 }
 
 TEST(Kbf, EncodesAndSaturates)
