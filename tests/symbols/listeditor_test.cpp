@@ -137,6 +137,23 @@ TEST_F(ListEditorTest, TheCloseBoxAsksWhetherToSaveAndEscapeKeepsTheEdits)
     }
 }
 
+TEST_F(ListEditorTest, TheKeyboardReachesEveryControlAndEscapeLeavesThePicker)
+{
+    addAsciiList("List", {"A"});
+    QWidget &editor = edit();
+    EXPECT_THAT(unreachedByTab(editor), IsEmpty());
+    click(editor, "isButton2");
+    QWidget &picker = waitForWindow("frmMarkets");
+    chooseEntry(picker, "Combobox1", "NYSE New York");
+    EXPECT_THAT(unreachedByTab(picker), IsEmpty());
+
+    clickRow(picker, "ListView1", 0);
+    QTest::keyClick(picker.focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(shownWindow("frmMarkets"));
+    EXPECT_THAT(cellsOf(editor, 1), ElementsAre("A"));
+}
+
 TEST_F(ListEditorTest, MoveTakesOutOnlyTheRowsThatArrived)
 {
     addAsciiList("From", {"A", "B", "C"});
