@@ -111,6 +111,24 @@ protected:
         return mainWindow();
     }
 
+    /// Goes through a wizard's pages with Next, ticking what a page needs, until this page shows.
+    static void onPagesUntil(const QString &last)
+    {
+        auto *user = new QTimer(qApp);
+        user->callOnTimeout([user, last] {
+            QWidget *page = QApplication::activeModalWidget();
+            if (!page)
+                return;
+            if (page->objectName() == last) {
+                user->deleteLater();
+                return;
+            }
+            press(*page, "Check1_0");
+            press(*page, "Command2");
+        });
+        user->start(1ms);
+    }
+
     const standin::SigningKey key = standin::SigningKey::generate();
     const QString folder = installation.makeFolder("quotes");
     /// What the moments count: the requests, unless a test counts something else.
@@ -401,6 +419,35 @@ TEST_F(Closing, UnderADialog)
             waitUntil([&] { return ending == Ending::Window ? !window : !mainWindow().isVisible(); });
             exitProgram();
             EXPECT_EQ(test.stored(), ordinary);
+            expectNoHarm();
+        }
+    }
+}
+
+/// Exit, or the end of the desktop session, under a page of a wizard leaves the page as its Cancel does, and
+/// ends the program then and there: not later, when the user happens to cancel the page.
+TEST_F(Closing, UnderAWizardPage)
+{
+    const std::pair<QString, QString> pages[] = {{"mnuEasy", "Form3"}, {"mnuSync", "Form100"}};
+    for (const auto &[action, name] : pages) {
+        for (const bool session : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << ", session " << session);
+            onPagesUntil(name);
+            inDialog(name, [&](QWidget &page) {
+                if (session)
+                    EXPECT_TRUE(mainWindow().requestExit());
+                else
+                    choose(mainWindow(), "menuexit");
+                settle();
+                const bool stays = page.isVisible();
+                EXPECT_FALSE(stays);
+                if (stays)
+                    press(page, "command1");
+            });
+            choose(mainWindow(), action);
+            settle();
+            EXPECT_FALSE(mainWindow().isVisible());
+            exitProgram();
             expectNoHarm();
         }
     }

@@ -29,7 +29,10 @@ bool closeDialogs(QWidget &owner, const std::function<void()> &retry)
         return true;
     QObject::connect(dialog, &QObject::destroyed, &owner, retry,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    dialog->close();
+    if (auto *working = qobject_cast<JobDialog *>(dialog))
+        working->leave();
+    else
+        dialog->close();
     return false;
 }
 
