@@ -27,6 +27,10 @@ public:
         /// The button that Enter presses. A question whose Yes deletes, overwrites or removes names No or
         /// Cancel.
         std::optional<Button> defaultButton = {};
+        /// What Escape and the box's close box answer; none leaves it to the platform, which answers a
+        /// question with Yes and No with No. A question that offers to save names Cancel, which the box then
+        /// does not show: "not now", so that no key throws the work away.
+        std::optional<Button> escapeButton = {};
     };
 
     struct FileChoice

@@ -18,6 +18,11 @@ void ChildWindow::stopWork()
         m_job->stop();
 }
 
+bool ChildWindow::refusesToClose() const
+{
+    return m_job && m_job->isRunning() && m_refuse && !m_job->isStopping();
+}
+
 void ChildWindow::refuseCloseDuring(Job &job, Prompts &prompts, Prompts::Icon icon)
 {
     stopOnClose(job);
@@ -37,7 +42,7 @@ void ChildWindow::closeEvent(QCloseEvent *event)
 {
     if (m_job && m_job->isRunning()) {
         event->ignore();
-        if (m_refuse && !m_job->isStopping()) {
+        if (refusesToClose()) {
             setFocus();
             m_refuse();
         } else {
@@ -48,6 +53,7 @@ void ChildWindow::closeEvent(QCloseEvent *event)
     }
     if (!std::exchange(m_closed, true)) {
         aboutToClose();
+        store();
         emit closed();
     }
 }

@@ -25,6 +25,13 @@ public:
     /// Stops its job, after which it no longer refuses to close.
     void stopWork();
 
+    /// A request to close would now be answered with "Please first stop downloading".
+    bool refusesToClose() const;
+
+    /// Stores what the window keeps of itself when it closes. A save of the desktop session asks for it while
+    /// the window stays.
+    virtual void store() {}
+
 signals:
     void closed();
 

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 
 namespace tarvello {
@@ -34,6 +35,17 @@ Prompts::Button DialogPrompts::show(const Message &message)
         box.addButton(buttons.at(qToUnderlying(button)));
     if (message.defaultButton)
         box.setDefaultButton(buttons.at(qToUnderlying(*message.defaultButton)));
+    if (const auto escape = message.escapeButton) {
+        const QMessageBox::StandardButton standard = buttons.at(qToUnderlying(*escape));
+        QAbstractButton *button = box.button(standard);
+        if (!button) {
+            // An answer that the question does not offer as a button, such as "not now" to Yes and No.
+            button = box.addButton(standard);
+            button->hide();
+        }
+        // The box's close box answers as Escape does.
+        box.setEscapeButton(button);
+    }
 
     // The work that asks may be showing the hourglass.
     QApplication::setOverrideCursor(Qt::ArrowCursor);

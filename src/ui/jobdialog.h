@@ -15,6 +15,10 @@ class JobDialog : public QDialog
 public:
     void done(int result) override;
 
+    /// Leaves it for the end of the program, as its close box does; a dialog that has none leaves as its
+    /// Cancel does.
+    virtual void leave() { close(); }
+
 protected:
     JobDialog(const QString &objectName, const QString &title, Prompts &prompts, const QString &procedure,
               QWidget *parent);

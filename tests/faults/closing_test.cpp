@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <csignal>
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -109,6 +111,24 @@ protected:
         user.start(1ms);
         choose(mainWindow(), action);
         return mainWindow();
+    }
+
+    /// Goes through a wizard's pages with Next, ticking what a page needs, until this page shows.
+    static void onPagesUntil(const QString &last)
+    {
+        auto *user = new QTimer(qApp);
+        user->callOnTimeout([user, last] {
+            QWidget *page = QApplication::activeModalWidget();
+            if (!page)
+                return;
+            if (page->objectName() == last) {
+                user->deleteLater();
+                return;
+            }
+            press(*page, "Check1_0");
+            press(*page, "Command2");
+        });
+        user->start(1ms);
     }
 
     const standin::SigningKey key = standin::SigningKey::generate();
@@ -404,6 +424,84 @@ TEST_F(Closing, UnderADialog)
             expectNoHarm();
         }
     }
+}
+
+/// Exit, or the end of the desktop session, under a page of a wizard leaves the page as its Cancel does, and
+/// ends the program then and there: not later, when the user happens to cancel the page.
+TEST_F(Closing, UnderAWizardPage)
+{
+    const std::pair<QString, QString> pages[] = {{"mnuEasy", "Form3"}, {"mnuSync", "Form100"}};
+    for (const auto &[action, name] : pages) {
+        for (const bool session : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << ", session " << session);
+            onPagesUntil(name);
+            inDialog(name, [&](QWidget &page) {
+                if (session)
+                    EXPECT_TRUE(mainWindow().requestExit());
+                else
+                    choose(mainWindow(), "menuexit");
+                settle();
+                const bool stays = page.isVisible();
+                EXPECT_FALSE(stays);
+                if (stays)
+                    press(page, "command1");
+            });
+            choose(mainWindow(), action);
+            settle();
+            EXPECT_FALSE(mainWindow().isVisible());
+            exitProgram();
+            expectNoHarm();
+        }
+    }
+}
+
+/// SIGTERM, as a shutdown sends it, ends the program as Exit does, but stops a run that would refuse Exit.
+TEST_F(Closing, OnTerminationAsOnExit)
+{
+    addLists();
+    service.fail("/", standin::Fault::Stall);
+    QWidget &preferences = open("menuOptions", "frmOptions");
+    child<QComboBox>(preferences, "Combo4").setCurrentText("Asian Server");
+    QWidget &intraday = open("mnuTick", "frmIntraday");
+    child<QComboBox>(intraday, "Combo1").setCurrentIndex(3);
+    QWidget &daily = open("menudownloadnow", "Autodownload");
+    click(daily, "Command1");
+    waitUntil([this] { return !service.requests().isEmpty(); });
+
+    // Under a dialog, which the end closes.
+    inDialog("frmBrowseLists", [](QWidget &) { ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); });
+    click(intraday, "cmdList");
+    waitUntil([this] { return !mainWindow().isVisible(); });
+    exitProgram();
+    EXPECT_EQ(services().settings.quoteRegion, "SG");
+    EXPECT_EQ(services().settingsStore.readSetting("iinterval", {}), "3");
+    expectNoHarm();
+}
+
+/// A save of the desktop session stores what the windows store when they close, and the program goes on.
+TEST_F(Closing, ASessionSaveStoresAndStays)
+{
+    addLists();
+    QWidget &intraday = open("mnuTick", "frmIntraday");
+    child<QComboBox>(intraday, "Combo1").setCurrentIndex(3);
+    EXPECT_TRUE(mainWindow().saveSession(true));
+    settle();
+    EXPECT_EQ(services().settingsStore.readSetting("iinterval", {}), "3");
+    EXPECT_TRUE(mainWindow().isVisible() && intraday.isVisible());
+
+    // A run that refuses to stop cancels the logout that may follow, and says why only if it may.
+    service.fail("/", standin::Fault::Stall);
+    QWidget &daily = open("menudownloadnow", "Autodownload");
+    click(daily, "Command1");
+    waitUntil([this] { return !service.requests().isEmpty(); });
+    EXPECT_FALSE(mainWindow().saveSession(false));
+    EXPECT_FALSE(prompts.hasMessages());
+    EXPECT_FALSE(mainWindow().saveSession(true));
+    EXPECT_THAT(prompts.takeTexts(), testing::ElementsAre("Please first stop downloading"));
+    EXPECT_TRUE(mainWindow().isVisible() && daily.isVisible());
+    closeLikeAUser(&mainWindow());
+    prompts.takeTexts();
+    exitProgram();
 }
 
 /// With a script in the place of the bridge, which takes every link at once; each link is a moment.

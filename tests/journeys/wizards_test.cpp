@@ -264,6 +264,37 @@ TEST_F(Wizards, ChoicesSurviveBackAndTheSummaryShowsThem)
     EXPECT_THAT(gridRows(waitForWindow("frmBrowseLoans"), "ListView1"), SizeIs(2));
 }
 
+TEST_F(Wizards, TabReachesEveryControlOfEveryPage)
+{
+    const auto reached = [](const Step &step) {
+        return Step{step.first, [step](QWidget &page) {
+                        EXPECT_THAT(unreachedByTab(page), IsEmpty()) << step.first.toStdString();
+                        step.second(page);
+                    }};
+    };
+    prompts.willChoose(base);
+    onPages({reached({"Form1", next}), reached(ticking("Form2", {"Check1_0"})),
+             reached(ticking("Form3", {"isButton1"})),
+             reached(ticking(
+                 "Form4", {"Option1_" + QString::number(wizardFormat(ExportFormat::MetastockEod).option)})),
+             reached({"Form5", next}), reached({"Form6", next}), reached({"Form7", next}),
+             reached({"Form8", next}), reached({"Form9", [this](QWidget &page) { abortLastPage(page); }})});
+    choose(mainWindow(), "mnuEasy");
+
+    onPages({reached({"Form100", next}), reached({"Form200", [](QWidget &page) {
+                                                      next(page);
+                                                      chooseEntry(page, "Combobox1", "NYSE New York");
+                                                      EXPECT_THAT(unreachedByTab(page), IsEmpty());
+                                                      cancel(page);
+                                                  }})});
+    choose(mainWindow(), "mnuSync");
+
+    for (const auto &[link, page] : {std::pair<QString, QString>("Label2", "FormW1"), {"Label3", "FormW3"}}) {
+        onPages({reached({page, cancel})});
+        followLink(link);
+    }
+}
+
 TEST_F(Wizards, AnEarlierConfigurationIsWarnedOfAndOnlyLosesItsTicksAfterTheFirstPage)
 {
     addList(services(), "Old", {ExportFormat::Ascii, base, ".ASC"}, {"ACME"});

@@ -27,14 +27,35 @@ Prompts::Button ScriptedPrompts::show(const Message &message)
         whileShown(message);
     if (message.buttons.size() == 1 || m_presses.isEmpty())
         return message.buttons.last();
-    const std::optional<Button> press = m_presses.takeFirst();
-    if (!press) {
+    const std::variant<Button, Key> press = m_presses.takeFirst();
+    if (press == std::variant<Button, Key>(Key::Enter)) {
         EXPECT_TRUE(message.defaultButton.has_value())
             << "Enter on a question without a default button: " << message.text.toStdString();
         return message.defaultButton.value_or(message.buttons.first());
     }
-    EXPECT_TRUE(message.buttons.contains(*press)) << message.text.toStdString();
-    return *press;
+    if (press == std::variant<Button, Key>(Key::Escape)) {
+        const std::optional<Button> escape = escapeAnswer(message);
+        EXPECT_TRUE(escape.has_value()) << "Escape on a box that ignores it: " << message.text.toStdString();
+        return escape.value_or(message.buttons.first());
+    }
+    const Button button = std::get<Button>(press);
+    EXPECT_TRUE(message.buttons.contains(button)) << message.text.toStdString();
+    return button;
+}
+
+std::optional<Prompts::Button> ScriptedPrompts::escapeAnswer(const Message &message)
+{
+    if (message.escapeButton)
+        return message.escapeButton;
+    // As a real box chooses: Cancel, the only button, the one that rejects (Abort), the one that says No.
+    if (message.buttons.contains(Button::Cancel))
+        return Button::Cancel;
+    if (message.buttons.size() == 1)
+        return message.buttons.first();
+    for (const Button button : {Button::Abort, Button::No})
+        if (message.buttons.contains(button))
+            return button;
+    return std::nullopt;
 }
 
 QString ScriptedPrompts::chooseFolder(const QString &title, const QString &start)

@@ -2,6 +2,8 @@
 
 #include "core/prompts.h"
 
+#include <variant>
+
 namespace tarvello::test {
 
 /// The user. Every message must be claimed with takeTexts() or takeMessages(), or the test fails at its end.
@@ -19,7 +21,11 @@ public:
     }
 
     /// The next message that offers a choice is answered with Enter: its default button, which it must name.
-    void willPressEnter() { m_presses += std::nullopt; }
+    void willPressEnter() { m_presses += Key::Enter; }
+
+    /// The next message that offers a choice is answered with Escape, or with its close box, which give what
+    /// the message names for them or else what a real box would make of its buttons.
+    void willPressEscape() { m_presses += Key::Escape; }
 
     /// The answer to the next chooser. Without one, the user cancels.
     void willChoose(const QString &path) { m_choices += path; }
@@ -48,7 +54,11 @@ public:
     }
 
 private:
-    QList<std::optional<Button>> m_presses; ///< none for Enter
+    static std::optional<Button> escapeAnswer(const Message &message);
+
+    enum class Key { Enter, Escape };
+
+    QList<std::variant<Button, Key>> m_presses;
     QStringList m_choices;
     QList<Message> m_messages;
     QList<FileChoice> m_choosers;

@@ -90,6 +90,56 @@ QStringList enabledAmong(const QWidget &window, QStringList objectNames)
     return objectNames;
 }
 
+QStringList unreachedByTab(QWidget &window)
+{
+    const auto target = [](QWidget *widget) {
+        while (widget->focusProxy())
+            widget = widget->focusProxy();
+        return widget;
+    };
+    QList<QWidget *> controls;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        // Not by Tab focus alone: a box of a button group loses it while another one has the focus.
+        if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus
+            && !widget->focusProxy())
+            controls += widget;
+    }
+
+    // Only an active window gives its controls focus events, to which some of them react.
+    window.window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.window()))
+        throw std::runtime_error("The window cannot be made active");
+    QSet<QWidget *> reached;
+    if (!window.focusWidget())
+        window.setFocus(Qt::TabFocusReason);
+    for (qsizetype step = 0; step < 3 * controls.size() + 5; ++step) {
+        QWidget *focused = window.focusWidget();
+        if (!focused)
+            break;
+        reached += target(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+
+    // Options that exclude each other are one stop, within which the arrow keys move.
+    const auto isOptionOf = [](QWidget *control, QWidget *other) {
+        const auto *option = qobject_cast<QAbstractButton *>(control);
+        const auto *sibling = qobject_cast<QAbstractButton *>(other);
+        return option && sibling && option->autoExclusive() && sibling->autoExclusive()
+               && option->parentWidget() == sibling->parentWidget();
+    };
+    QStringList unreached;
+    for (QWidget *control : std::as_const(controls)) {
+        if (std::ranges::any_of(
+                reached, [&](QWidget *stop) { return stop == target(control) || isOptionOf(control, stop); }))
+            continue;
+        const QVariant text = control->property("text");
+        unreached += control->objectName().isEmpty()
+                         ? QString::fromLatin1(control->metaObject()->className()) + u' ' + text.toString()
+                         : control->objectName();
+    }
+    return unreached;
+}
+
 QWidget *shownWindow(const QString &objectName)
 {
     const QWidgetList widgets = QApplication::allWidgets();

@@ -44,6 +44,11 @@ void typeInto(const QWidget &window, const QString &objectName, const QString &t
 /// Those of the controls that are enabled.
 QStringList enabledAmong(const QWidget &window, QStringList objectNames);
 
+/// The visible, enabled controls of a window that the Tab key never reaches, going round from the control
+/// that has the focus. Options that exclude each other count as one. Each is named by its object name, or by
+/// its class and text.
+QStringList unreachedByTab(QWidget &window);
+
 /// A visible window, top-level or child; null when there is none.
 QWidget *shownWindow(const QString &objectName);
 

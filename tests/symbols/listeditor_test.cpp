@@ -103,23 +103,55 @@ TEST_F(ListEditorTest, AFailedSaveChangesNothingAndKeepsTheEditorOpen)
     EXPECT_THAT(membersOf(list), ElementsAre("A", "B"));
 }
 
-TEST_F(ListEditorTest, TheCloseBoxAsksWhetherToSave)
+TEST_F(ListEditorTest, TheCloseBoxAsksWhetherToSaveAndEscapeKeepsTheEdits)
 {
     const SymbolList list = addAsciiList("List", {"A"});
-    for (const Button answer : {Button::No, Button::Yes}) {
+    enum class Answer { No, Escape, Enter };
+    for (const Answer answer : {Answer::No, Answer::Escape, Answer::Enter}) {
         QWidget &editor = edit();
+        typeInto(editor, "txtListname", "Renamed");
         prompts.willPressEnter();
         click(editor, "isButton6");
         EXPECT_THAT(cellsOf(editor, 1), ElementsAre("A"));
-        prompts.willPress({Button::Ok, answer});
+        prompts.willPress({Button::Ok});
+        if (answer == Answer::No)
+            prompts.willPress({Button::No});
+        else if (answer == Answer::Escape)
+            prompts.willPressEscape();
+        else
+            prompts.willPressEnter();
         click(editor, "isButton6");
         editor.parentWidget()->close();
 
         const QString question = "All symbols will be deleted from this list";
         EXPECT_THAT(prompts.takeTexts(), ElementsAre(question, question, "Do you want to save the list"));
-        EXPECT_FALSE(shownWindow("marketform"));
-        EXPECT_EQ(membersOf(list).isEmpty(), answer == Button::Yes);
+        // Escape is "not now": the window and its edits stay.
+        ASSERT_EQ(shownWindow("marketform") != nullptr, answer == Answer::Escape);
+        EXPECT_EQ(membersOf(list).isEmpty(), answer == Answer::Enter);
+        EXPECT_EQ(services().lists.getList(list.id)->name, answer == Answer::Enter ? "Renamed" : "List");
+        if (answer == Answer::Escape) {
+            EXPECT_THAT(cellsOf(editor, 1), testing::IsEmpty());
+            EXPECT_EQ(textOf(editor, "txtListname"), "Renamed");
+            click(editor, "cmdCancel");
+        }
     }
+}
+
+TEST_F(ListEditorTest, TheKeyboardReachesEveryControlAndEscapeLeavesThePicker)
+{
+    addAsciiList("List", {"A"});
+    QWidget &editor = edit();
+    EXPECT_THAT(unreachedByTab(editor), IsEmpty());
+    click(editor, "isButton2");
+    QWidget &picker = waitForWindow("frmMarkets");
+    chooseEntry(picker, "Combobox1", "NYSE New York");
+    EXPECT_THAT(unreachedByTab(picker), IsEmpty());
+
+    clickRow(picker, "ListView1", 0);
+    QTest::keyClick(picker.focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(shownWindow("frmMarkets"));
+    EXPECT_THAT(cellsOf(editor, 1), ElementsAre("A"));
 }
 
 TEST_F(ListEditorTest, MoveTakesOutOnlyTheRowsThatArrived)

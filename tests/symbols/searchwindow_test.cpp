@@ -2,6 +2,7 @@
 #include "symbolstest.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace tarvello::test {
 
@@ -46,6 +47,13 @@ protected:
         return indices;
     }
 };
+
+TEST_F(SearchWindowTest, TabReachesEveryControl)
+{
+    QWidget &window = openSearch();
+    EXPECT_EQ(QApplication::focusWidget(), &child(window, "Text1"));
+    EXPECT_THAT(unreachedByTab(window), IsEmpty());
+}
 
 TEST_F(SearchWindowTest, ALookUpIsPaged)
 {

@@ -2,6 +2,7 @@
 #include "symbolstest.h"
 #include "ui/listchooser.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 namespace tarvello::test {
@@ -52,6 +53,17 @@ TEST_F(StartPageTest, TheFindBarStepsFromMatchToMatchWithoutWrapping)
 
     click(startPage(), "btnAdd");
     EXPECT_FALSE(shownWindow("frmFilter"));
+}
+
+TEST_F(StartPageTest, TabReachesEveryControlOfThePageAndItsFindBar)
+{
+    addAsciiList("AEX");
+    symbolWindows().refreshStartPage();
+    EXPECT_THAT(unreachedByTab(startPage()), IsEmpty());
+    click(startPage(), "cmdSearch");
+    QWidget &bar = waitForWindow("frmFilter");
+    EXPECT_EQ(QApplication::focusWidget(), &child(bar, "txtDescription"));
+    EXPECT_THAT(unreachedByTab(bar), IsEmpty());
 }
 
 TEST_F(StartPageTest, AGuideWaitsForTheNextRefreshAndGoesOnOnce)

@@ -80,6 +80,39 @@ TEST(DialogPrompts, EnterPressesTheDefaultButtonThatTheQuestionNames)
     }
 }
 
+TEST(DialogPrompts, EscapeAndTheCloseBoxGiveTheAnswerThatTheQuestionNames)
+{
+    using Button = Prompts::Button;
+    // A question that names no answer for Escape keeps the platform's: No, for Yes and No.
+    const std::pair<std::optional<Button>, Button> questions[] = {
+        {std::nullopt, Button::No},
+        {Button::Cancel, Button::Cancel},
+    };
+    DialogPrompts prompts;
+    for (const auto &[escape, answer] : questions) {
+        for (const bool closeBox : {false, true}) {
+            inDialog({}, [closeBox](QWidget &dialog) {
+                auto &box = dynamic_cast<QMessageBox &>(dialog);
+                QStringList shown;
+                for (QAbstractButton *button : box.buttons())
+                    if (button->isVisible())
+                        shown += button->text().remove('&');
+                EXPECT_THAT(shown, testing::UnorderedElementsAre("Yes", "No"));
+                if (closeBox)
+                    box.close();
+                else
+                    QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            EXPECT_EQ(prompts.show({.text = "Save?",
+                                    .buttons = {Button::Yes, Button::No},
+                                    .defaultButton = Button::Yes,
+                                    .escapeButton = escape}),
+                      answer)
+                << closeBox;
+        }
+    }
+}
+
 TEST(HelpPages, LinkOnlyToPagesThatExistAndAllHangOffTheContents)
 {
     const QDir folder(sourceFile("docs/help"));

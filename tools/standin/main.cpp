@@ -1,5 +1,6 @@
 // tarvello-standin: a quote service with made-up prices, on loopback only.
 
+#include "platform/termination.h"
 #include "standin/libraryendpoints.h"
 #include "standin/packageendpoints.h"
 #include "standin/samplefolder.h"
@@ -11,11 +12,18 @@
 #include <QDir>
 #include <QProcess>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 using namespace tarvello;
 
 namespace {
 
-/// Serves the sample folder for as long as its program runs, and ends as that does.
+/// Serves the sample folder for as long as its program runs, and ends as that does. The program ends with
+/// the service, as on File > Exit: SIGTERM is passed on, and however else the service ends, the system sends
+/// the program SIGTERM.
 int runSample(const paths::ProgramFolder &folder, standin::StandInService &service)
 {
     // When the port is taken, a copy is running already, and the program will say so.
@@ -25,6 +33,15 @@ int runSample(const paths::ProgramFolder &folder, standin::StandInService &servi
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setChildProcessModifier([parent = ::getpid()] {
+        // Ctrl+C in the terminal then reaches the service alone, whose end ends the program.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(EXIT_FAILURE);
+    });
+    const TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &program, &QProcess::terminate);
     QObject::connect(&program, &QProcess::finished, qApp, [](int code, QProcess::ExitStatus status) {
         QCoreApplication::exit(status == QProcess::NormalExit ? code : EXIT_FAILURE);
     });

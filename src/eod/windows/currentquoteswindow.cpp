@@ -56,7 +56,7 @@ void CurrentQuotesWindow::startForcedRun(const QList<int> &listIds)
     start();
 }
 
-void CurrentQuotesWindow::aboutToClose()
+void CurrentQuotesWindow::store()
 {
     m_lists->saveTicks();
 }

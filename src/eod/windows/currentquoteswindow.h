@@ -28,8 +28,8 @@ signals:
     void reportRequested();
     void runEnded();
 
-protected:
-    void aboutToClose() override;
+public:
+    void store() override;
 
 private:
     void start();

@@ -92,7 +92,7 @@ void SchedulerWindow::layOut()
     m_status->setStretch(MessagePanel, 2);
 }
 
-void SchedulerWindow::aboutToClose()
+void SchedulerWindow::store()
 {
     // A scheduled list is ticked for the manual download too.
     QHash<int, bool> ticks;

@@ -20,8 +20,7 @@ class SchedulerWindow : public ChildWindow
 public:
     SchedulerWindow(Services &services, const WriterCatalog &writers);
 
-protected:
-    void aboutToClose() override;
+    void store() override;
 
 private:
     void layOut();

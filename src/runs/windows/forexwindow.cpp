@@ -147,6 +147,10 @@ QLayout *ForexWindow::makeStartOptions()
 void ForexWindow::aboutToClose()
 {
     m_receiver.disconnectFromTerminal();
+}
+
+void ForexWindow::store()
+{
     m_receiver.settings().save(m_services.settingsStore);
 }
 

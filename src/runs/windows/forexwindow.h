@@ -21,6 +21,8 @@ class ForexWindow : public ChildWindow
 public:
     ForexWindow(const TickServices &services, Terminal &terminal);
 
+    void store() override;
+
 protected:
     void aboutToClose() override;
 

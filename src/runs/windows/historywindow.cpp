@@ -118,7 +118,7 @@ void HistoryWindow::connectControls()
     refuseCloseDuring(m_job, m_services.prompts);
 }
 
-void HistoryWindow::aboutToClose()
+void HistoryWindow::store()
 {
     m_lists->saveTicks();
 }

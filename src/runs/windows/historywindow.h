@@ -50,8 +50,8 @@ signals:
     void startDateChanged(QDate date);
     void runEnded();
 
-protected:
-    void aboutToClose() override;
+public:
+    void store() override;
 
 private:
     using Start = std::function<Task<HistoryRun::Result>(HistoryRun &)>;

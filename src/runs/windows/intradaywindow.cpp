@@ -138,7 +138,7 @@ void IntradayWindow::connectControls()
     connect(&m_poller, &IntradayPoller::symbolChanged, this, &IntradayWindow::showSymbol);
 }
 
-void IntradayWindow::aboutToClose()
+void IntradayWindow::store()
 {
     m_services.settingsStore.writeNumber("iinterval", m_interval->currentIndex());
     m_services.settingsStore.writeNumber("iserver", m_server->currentIndex());

@@ -22,8 +22,7 @@ class IntradayWindow : public ChildWindow
 public:
     explicit IntradayWindow(const TickServices &services);
 
-protected:
-    void aboutToClose() override;
+    void store() override;
 
 private:
     QGroupBox *makeOptionsFrame();

@@ -29,7 +29,10 @@ bool closeDialogs(QWidget &owner, const std::function<void()> &retry)
         return true;
     QObject::connect(dialog, &QObject::destroyed, &owner, retry,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    dialog->close();
+    if (auto *working = qobject_cast<JobDialog *>(dialog))
+        working->leave();
+    else
+        dialog->close();
     return false;
 }
 
@@ -55,14 +58,37 @@ MainWindow::MainWindow(Services &services)
     connect(m_workspace, &Workspace::windowsChanged, this, &MainWindow::updateRunCommands);
     connect(m_workspace, &Workspace::windowsChanged, this, &MainWindow::resumeExit, Qt::QueuedConnection);
     connect(&m_job, &Job::finished, this, &MainWindow::resumeExit, Qt::QueuedConnection);
-    // The end of the desktop session is an exit. A session that lets us ask hears of a refusal, and goes on.
+    // Qt asks not to end the program here: a logout ends it afterwards, by closing this window, and a save
+    // of the session is all that this may be. A refusal cancels a logout; a save goes on regardless.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
         const bool mayAsk = session.allowsInteraction();
-        if (!requestExit() && mayAsk)
+        if (!saveSession(mayAsk))
             session.cancel();
         if (mayAsk)
             session.release();
     });
+}
+
+void MainWindow::end()
+{
+    for (ChildWindow *window : m_workspace->windows())
+        window->stopWork();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool MainWindow::saveSession(bool mayAsk)
+{
+    bool refused = false;
+    for (ChildWindow *window : m_workspace->windows()) {
+        window->store();
+        if (window->refusesToClose()) {
+            refused = true;
+            // It says why, and stays.
+            if (mayAsk)
+                window->close();
+        }
+    }
+    return !refused;
 }
 
 bool MainWindow::requestExit()

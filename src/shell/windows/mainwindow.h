@@ -29,6 +29,14 @@ public:
     /// window refused.
     bool requestExit();
 
+    /// Ends the program whatever runs: each window's work stops as its Stop stops it, and the program then
+    /// ends as on Exit. For an end that cannot be refused, such as a termination signal.
+    void end();
+
+    /// A save of the desktop session, which may come before a logout: each window stores what it stores when
+    /// it closes, and stays. False when a run refuses to stop, which it has then told the user if `mayAsk`.
+    bool saveSession(bool mayAsk);
+
 signals:
     void exitRefused();
     void closed();

@@ -178,7 +178,7 @@ void PreferencesWindow::setDefaults()
     m_region->setCurrentIndex(0);
 }
 
-void PreferencesWindow::aboutToClose()
+void PreferencesWindow::store()
 {
     if (m_region->currentIndex() >= 0)
         m_settings.quoteRegion = m_region->currentData().toString();

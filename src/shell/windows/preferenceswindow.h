@@ -17,8 +17,7 @@ class PreferencesWindow : public ChildWindow
 public:
     explicit PreferencesWindow(Services &services);
 
-protected:
-    void aboutToClose() override;
+    void store() override;
 
 private:
     QWidget *makeGeneralFrame();

@@ -38,6 +38,7 @@ Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &cl
                      &SymbolWindows::showStartPage);
     QObject::connect(&m_symbolWindows, &SymbolWindows::updateCheckRequested, &m_updater,
                      &Updater::checkForUpdate);
+    QObject::connect(&m_termination, &TerminationSignal::received, &m_mainWindow, &MainWindow::end);
 }
 
 } // namespace tarvello

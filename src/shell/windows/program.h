@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "metastock/vestrum.h"
 #include "platform/files.h"
+#include "platform/termination.h"
 #include "shell/windows/commands.h"
 #include "shell/windows/livecommands.h"
 #include "shell/windows/maintenance.h"
@@ -51,6 +52,8 @@ private:
                                     m_writers,
                                     {m_mainWindow, m_symbolWindows, m_commands.history(), m_liveCommands}};
     Startup m_startup;
+    /// As File > Exit, and not refused: the system ends the process soon after if it is still there.
+    TerminationSignal m_termination;
 };
 
 } // namespace tarvello

@@ -90,9 +90,7 @@ void Updater::endProgram(const QString &installer)
     connect(&m_mainWindow, &MainWindow::closed, this, finish, Qt::SingleShotConnection);
 
     // What still runs, such as the scheduler, is only waiting. The exit lets it wind down.
-    for (ChildWindow *window : m_mainWindow.workspace().windows())
-        window->stopWork();
-    QMetaObject::invokeMethod(&m_mainWindow, &QWidget::close, Qt::QueuedConnection);
+    m_mainWindow.end();
 }
 
 void Updater::startInstaller(const QString &installer)

@@ -12,6 +12,7 @@
 #include "ui/listchooser.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace tarvello {
@@ -28,6 +29,7 @@ DatabaseView::DatabaseView(Services &services, SymbolNavigator &navigator, Purpo
                   Image::Product, {purpose == Purpose::Pick ? 620 : 860, 540})
     , m_services(services)
     , m_navigator(navigator)
+    , m_purpose(purpose)
     , m_markets(makeDropDown("Combobox1", {}))
     , m_count(makeLabel("lblSymbolmarket", "0"))
     , m_grid(new SymbolGrid({"Symbol", "Name", "Type"}))
@@ -57,6 +59,15 @@ DatabaseView::DatabaseView(Services &services, SymbolNavigator &navigator, Purpo
     } else {
         connect(finish, &QPushButton::clicked, this, &QWidget::close);
     }
+}
+
+void DatabaseView::keyPressEvent(QKeyEvent *event)
+{
+    // A picker is a dialog of its own, which Escape leaves as Cancel does.
+    if (m_purpose == Purpose::Pick && event->matches(QKeySequence::Cancel))
+        close();
+    else
+        ChildWindow::keyPressEvent(event);
 }
 
 void DatabaseView::layOut(Purpose purpose, QPushButton *cancel, QPushButton *finish)

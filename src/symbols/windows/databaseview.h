@@ -29,6 +29,9 @@ public:
 signals:
     void picked(const QList<ListMember> &symbols);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void layOut(Purpose purpose, QPushButton *cancel, QPushButton *finish);
     void loadMarkets();
@@ -40,6 +43,7 @@ private:
 
     Services &m_services;
     SymbolNavigator &m_navigator;
+    Purpose m_purpose;
     QString m_marketName;
 
     QComboBox *m_markets;

@@ -50,7 +50,8 @@ FindBar::FindBar(Prompts &prompts, Grid &grid)
     form->setColumnStretch(1, 1);
     form->setColumnStretch(2, 1);
     (new QVBoxLayout(this))->addWidget(frame);
-    setFocusProxy(m_text);
+    // Not as the bar's focus proxy: Tab would then pass over the controls before the text box.
+    m_text->setFocus();
 
     const auto startAnew = [this] { setContinuing(false); };
     onChoice(m_field, startAnew);

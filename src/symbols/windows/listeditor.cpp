@@ -72,8 +72,16 @@ void ListEditor::showEvent(QShowEvent *)
 
 bool ListEditor::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() != QEvent::Close
-        || !m_services.prompts.confirm("Do you want to save the list", Prompts::Icon::Question) || saveAll())
+    if (event->type() != QEvent::Close)
+        return false;
+    // Escape, or the question's own close box, is "not now": the window stays with its edits.
+    const Prompts::Button answer =
+        m_services.prompts.show({.text = "Do you want to save the list",
+                                 .icon = Prompts::Icon::Question,
+                                 .buttons = {Prompts::Button::Yes, Prompts::Button::No},
+                                 .defaultButton = Prompts::Button::Yes,
+                                 .escapeButton = Prompts::Button::Cancel});
+    if (answer == Prompts::Button::No || (answer == Prompts::Button::Yes && saveAll()))
         return false;
     event->ignore();
     return true;

@@ -51,7 +51,6 @@ SearchForm::SearchForm()
 {
     layOut();
     m_internet->setChecked(true);
-    setFocusProxy(m_text);
 
     onChoice(m_type, [this] {
         setSearchLayout();
@@ -80,6 +79,11 @@ void SearchForm::layOut()
     layout->addWidget(input);
 
     keepRoomWhenHidden(m_type);
+}
+
+void SearchForm::focusText()
+{
+    m_text->setFocus();
 }
 
 SearchTerms SearchForm::terms() const

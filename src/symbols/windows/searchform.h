@@ -24,6 +24,10 @@ public:
     SearchTerms terms() const;
     bool isLocal() const;
 
+    /// The text box is where a search starts. It is not the form's focus proxy, for then Tab would pass over
+    /// the controls before it.
+    void focusText();
+
     /// No search can be asked for meanwhile.
     void setBusy(bool busy);
 

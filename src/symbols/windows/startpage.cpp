@@ -134,7 +134,6 @@ void StartPage::openSearch()
     m_workspace.open(bar, Workspace::Placement::TopCentre, Workspace::Frame::Bare);
     QWidget *frame = bar->parentWidget();
     frame->move(frame->x(), parentWidget()->geometry().bottom() + 1);
-    bar->setFocus();
 }
 
 void StartPage::askToExit()

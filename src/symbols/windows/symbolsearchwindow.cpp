@@ -31,7 +31,7 @@ SymbolSearchWindow::SymbolSearchWindow(Services &services, SymbolNavigator &navi
     layout->addWidget(m_form);
     layout->addWidget(m_results, 1);
     layout->addLayout(buttonRow({}, {new HelpButton(services, helpContext, this), finished}));
-    m_form->setFocus();
+    m_form->focusText();
 
     stopOnClose(m_job);
     connect(finished, &QPushButton::clicked, this, &QWidget::close);

@@ -3,7 +3,6 @@
 #include "core/product.h"
 #include "ui/controls.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -81,35 +80,42 @@ MarketsPage::MarketsPage(Prompts &prompts, WizardState &state, QWidget *parent)
     : WizardPage({"Form2", "Choose Market", {Next, Cancel}}, prompts, parent)
     , m_prompts(prompts)
     , m_state(state)
-    , m_boxes(new QButtonGroup(this))
 {
-    m_boxes->setExclusive(false);
     for (const int number : {0, 2, 5, 6, 9, 10, 14, 8, 11, 1, 3, 12, 13})
         addBox(number, std::ranges::find(wizardMarkets(), number, &WizardMarket::box)->caption.toString());
     addBox(laterBox, "I will setup my lists later");
     for (const ChosenMarket &chosen : std::as_const(state.markets))
-        m_boxes->button(chosen.market->box)->setChecked(true);
+        box(chosen.market->box)->setChecked(true);
 
     constexpr int rows = 7;
     addText("Please choose the market or markets you wish to add to your Download list. You may later add or "
             "remove markets or individual securities.");
     QLabel *hint = makeLabel({}, "by choosing List Manament");
     hint->setIndent(20);
-    addColumns(body(), m_boxes->buttons(), rows)->addWidget(hint, rows, 1);
+    QList<QAbstractButton *> inOrder;
+    for (const auto &[number, shown] : std::as_const(m_boxes))
+        inOrder += shown;
+    addColumns(body(), inOrder, rows)->addWidget(hint, rows, 1);
     addText("If the market is not listed here you can add the market or securities later.");
     setFooter(clickNext);
-
-    connect(m_boxes, &QButtonGroup::idClicked, this, [this] {
-        if (!m_boxes->button(laterBox)->isChecked())
-            return;
-        for (const WizardMarket &market : wizardMarkets())
-            m_boxes->button(market.box)->setChecked(false);
-    });
 }
 
 void MarketsPage::addBox(int number, const QString &caption)
 {
-    m_boxes->addButton(named<QCheckBox>("Check1_" + QString::number(number), caption), number);
+    auto *checkBox = named<QCheckBox>("Check1_" + QString::number(number), caption);
+    m_boxes.emplace_back(number, checkBox);
+    // Not in a button group: its boxes would be one stop for the Tab key, with no arrow keys between them.
+    connect(checkBox, &QCheckBox::clicked, this, [this] {
+        if (!box(laterBox)->isChecked())
+            return;
+        for (const WizardMarket &market : wizardMarkets())
+            box(market.box)->setChecked(false);
+    });
+}
+
+QCheckBox *MarketsPage::box(int number) const
+{
+    return std::ranges::find(m_boxes, number, &std::pair<int, QCheckBox *>::first)->second;
 }
 
 void MarketsPage::press(Exit button)
@@ -119,11 +125,11 @@ void MarketsPage::press(Exit button)
 
     m_state.markets.clear();
     for (const WizardMarket &market : wizardMarkets()) {
-        if (m_boxes->button(market.box)->isChecked())
+        if (box(market.box)->isChecked())
             m_state.markets += ChosenMarket{&market};
     }
 
-    if (m_boxes->button(laterBox)->isChecked()) {
+    if (box(laterBox)->isChecked()) {
         inform("  Wizard will not setup the markets.\r\n  To restart the wizard please go to\r\n"
                " Menu > Tools > Easy Configuration");
         done(Cancel);

@@ -4,7 +4,7 @@
 #include "wizard/windows/wizardpage.h"
 #include "wizard/wizardstate.h"
 
-class QButtonGroup;
+class QCheckBox;
 class QLineEdit;
 
 /// The pages of Easy Configuration that ask. Each shows what the state holds, and stores there what was
@@ -30,11 +30,12 @@ public:
 private:
     void press(Exit button) override;
     void addBox(int number, const QString &caption);
+    QCheckBox *box(int number) const;
     void inform(const QString &text);
 
     Prompts &m_prompts;
     WizardState &m_state;
-    QButtonGroup *m_boxes;
+    QList<std::pair<int, QCheckBox *>> m_boxes; ///< by market box number, in the order shown
 };
 
 class FolderPage : public WizardPage

@@ -21,6 +21,9 @@ public:
 
     void reject() override {}
 
+    /// As Cancel, without a question: the page's work stops, as the program's end stops a run.
+    void leave() override { done(Cancel); }
+
 protected:
     struct Frame
     {

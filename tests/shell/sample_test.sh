@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# sample_test.sh BUILD: the sample program ends with its stand-in service, as on File > Exit, and leaves its
+# folder free for the next start.
+set -euo pipefail
+
+work=$(mktemp -d)
+program=
+trap 'kill -KILL $(jobs -p) $program 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+export HOME=$work QT_QPA_PLATFORM=offscreen
+folder=$work/sample
+"$1/bin/tarvello-standin" --make-sample "$folder"
+cmake --install "$1" --prefix "$folder" >/dev/null
+
+# Starts the service with its program, and waits until the program is up: until it catches SIGTERM.
+start() {
+    "$1/bin/tarvello-standin" --run-sample "$folder" >"$work/output" 2>&1 &
+    service=$!
+    for _ in $(seq 600); do
+        program=$(pgrep -P "$service" -x tarvello || true)
+        caught=$( [[ -n $program ]] && awk '/^SigCgt/ { print $2 }' "/proc/$program/status" 2>/dev/null || true)
+        if [[ -n $caught ]] && ((16#$caught & 1 << (15 - 1))); then
+            return
+        fi
+        sleep 0.1
+    done
+    echo "the program did not start"; cat "$work/output"; exit 1
+}
+
+ended() {
+    for _ in $(seq 600); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start "$1"
+kill -TERM "$service"
+status=0
+wait "$service" || status=$?
+((status == 0)) || { echo "the service ended with $status"; cat "$work/output"; exit 1; }
+ended "$program" || { echo "the program outlived its service"; exit 1; }
+
+# However the service ends.
+start "$1"
+kill -KILL "$service"
+wait "$service" 2>/dev/null || true
+ended "$program" || { echo "the program outlived its killed service"; exit 1; }
+start "$1"
+if grep -q "already running" "$work/output"; then
+    echo "the folder was not left free"; exit 1
+fi
