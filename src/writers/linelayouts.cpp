@@ -185,21 +185,27 @@ QByteArray advLine(const LineLabels &labels, const HistoryDay &day, Century cent
                       day.low, day.close, day.volume});
 }
 
+namespace {
+
+/// The records have no way to quote their separator.
+QByteArray withoutSeparator(const QByteArray &text, char separator)
+{
+    return text.contains(separator) ? QByteArray(text).replace(separator, "") : text;
+}
+
+} // namespace
+
 QByteArray visionRecord(const LineLabels &labels, const HistoryDay &day)
 {
-    // The record has no way to quote its separator.
-    const auto withoutSeparator = [](const QByteArray &text) {
-        return text.contains('|') ? QByteArray(text).replace("|", "") : text;
-    };
-    const QByteArray symbol = withoutSeparator(labels.symbol);
+    const QByteArray symbol = withoutSeparator(labels.symbol, '|');
     return join("|", {"7", toWindows1252(visionDatabaseCode(fromWindows1252(symbol))), symbol,
-                      withoutSeparator(labels.name), "", DateDigits(day.date).yyyymmdd(), day.open, day.high,
-                      day.low, day.close, day.volume});
+                      withoutSeparator(labels.name, '|'), "", DateDigits(day.date).yyyymmdd(), day.open,
+                      day.high, day.low, day.close, day.volume});
 }
 
 QByteArray vikingenRecord(const LineLabels &labels, const HistoryDay &day)
 {
-    const QByteArray symbol = labels.symbol.trimmed().replace('.', '_').left(11);
+    const QByteArray symbol = withoutSeparator(labels.symbol, ',').trimmed().replace('.', '_').left(11);
     return join(crlf, {join("", {"+", symbol, ",", labels.name.left(30)}),
                        join("", {"#", DateDigits(day.date).yyyymmdd()}),
                        join(",", {symbol, day.high, day.low, day.close, day.volume, "", day.open})});

@@ -78,11 +78,13 @@ TEST(TextMerge, SortsAHistoryInButNeverLosesALine)
     EXPECT_EQ(merge.withHistory("A,D,191231,old\r\na note\r\n", days), std::nullopt);
 }
 
-TEST(RecordLines, AVisionSymbolOrNameCannotMoveTheFieldsAfterIt)
+TEST(RecordLines, ASymbolOrNameCannotMoveTheFieldsAfterIt)
 {
     const HistoryDay day{{2026, 6, 15}, "1", "2", ".5", "1.5", "100"};
     EXPECT_EQ(visionRecord({"IBM", "|A|b|"}, day), "7|TVUS|IBM|Ab||20260615|1|2|.5|1.5|100");
     EXPECT_EQ(visionRecord({"X|Y", "XY Corp"}, day), "7|TVUS|XY|XY Corp||20260615|1|2|.5|1.5|100");
+    EXPECT_EQ(vikingenRecord({"X,Y.ST", "XY, Corp"}, day),
+              "+XY_ST,XY, Corp\r\n#20260615\r\nXY_ST,2,.5,1.5,100,,1");
 }
 
 TEST(Kbf, EncodesAndSaturates)
