@@ -438,6 +438,32 @@ TEST_F(Excel, RowsGoOnInTheLastRowBlockOfTheTemplate)
     EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory(history)));
     EXPECT_THAT(rowBlocksOf(folder + "history-2.xls"), ElementsAre("0-31", "32-47"));
     EXPECT_THAT(rowsOf(folder + "history-2.xls"), SizeIs(48));
+
+    // LibreOffice writes no blocks: rows 2 to 41 are put in those that Excel counts from the first.
+    const QTemporaryDir scratch;
+    files::create(scratch.filePath("low.fods"),
+                  R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet><table:table table:name="Blad1">
+  <table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row>
+  <table:table-row table:number-rows-repeated="40">
+   <table:table-cell office:value-type="string"><text:p>Low</text:p></table:table-cell>
+  </table:table-row>
+ </table:table></office:spreadsheet></office:body>
+</office:document>
+)");
+    convert({scratch.filePath("low.fods")}, "xls:MS Excel 97", scratch.path());
+    files::replace(services().folder.file("excel.tvl"), files::read(scratch.filePath("low.xls")));
+    history.days.resize(3);
+    EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory(history)));
+    EXPECT_THAT(rowBlocksOf(folder + "history-3.xls"), ElementsAre("2-33", "34-44"));
+    const QJsonArray lowRows = sheetsOf(folder + "history-3.xls").first()["rows"].toArray();
+    ASSERT_EQ(lowRows.size(), 45);
+    EXPECT_EQ(lowRows[41][0][1], "Low");
+    EXPECT_EQ(lowRows[44][0][1], "OLD");
 }
 
 TEST_F(Excel, AFolderThatCannotBeWrittenIsSaidSo)
