@@ -301,6 +301,9 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
             break;
         }
         case SharedTextsIndex:
+            // It points into the table, which it follows.
+            if (!m_texts.exists || hasTextsIndex)
+                throwDamaged();
             hasTextsIndex = true;
             addEdit(Edit::TextsIndex, record.offset, record.end());
             break;
@@ -459,7 +462,8 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
             m_sheet.rowHeight = u16At(content, 2);
             break;
         case ColumnInfo:
-            if (content.size() < 12)
+            if (content.size() < 12 || u16At(content, 0) > u16At(content, 2)
+                || u16At(content, 2) > columnLimit)
                 throwDamaged();
             for (int column = u16At(content, 0); column <= std::min<int>(u16At(content, 2), columnLimit - 1);
                  ++column)
