@@ -50,7 +50,6 @@ Workbook::Workbook(std::shared_ptr<const WorkbookTemplate> source)
 
 void Workbook::addRow(const QStringList &cells)
 {
-    constexpr int defaultRowFormat = 15;
     const WorkbookTemplate::Sheet &sheet = m_source->sheet();
     Q_ASSERT(!isFull() && cells.size() <= WorkbookTemplate::columnLimit);
     const int row = sheet.firstRow + m_rowCount;
@@ -78,7 +77,7 @@ void Workbook::addRow(const QStringList &cells)
                   .u16(sheet.rowHeight)
                   .zeros(4)
                   .u16(sheet.rowOptions)
-                  .u16(defaultRowFormat));
+                  .u16(defaultCellFormat));
     if (m_block.rowCount++ == 0)
         m_block.firstRow = row;
     if (endColumn > 0) {

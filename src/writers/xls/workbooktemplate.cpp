@@ -390,8 +390,10 @@ void WorkbookTemplate::checkCells(const QList<StoredRecord> &records) const
     for (const StoredRecord &record : records) {
         if (record.level != 1 || !(isCell(record.type) || record.type == RowInfo))
             continue;
+        const bool isRun = record.type == BlankCells || record.type == NumberCells;
         if (!hasItsSize(record.type, record.content)
             || (record.type != RowInfo && u16At(record.content, 2) >= columnLimit)
+            || (isRun && u16At(record.content, record.content.size() - 2) >= columnLimit)
             || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count))
             throwDamaged();
     }
