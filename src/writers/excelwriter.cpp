@@ -5,6 +5,7 @@
 #include "writers/filenames.h"
 #include "writers/xls/blankworkbook.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -51,7 +52,7 @@ Task<> ExcelWriter::open()
 void ExcelWriter::write(const Quote &quote)
 {
     if (m_workbook->isFull()) {
-        askingToClose(m_path, [this] { save(); });
+        save();
         startFromTemplate();
     }
     m_workbook->addRow(rowOf(quote.symbol, quote.name, HistoryDay::of(quote)));
@@ -61,7 +62,7 @@ Task<> ExcelWriter::writeHistory(History history)
 {
     // Each workbook appears with its rows in it, so that no failure leaves an empty one behind.
     for (qsizetype next = 0; next < history.days.size();) {
-        xls::Workbook workbook = *m_template;
+        xls::Workbook workbook(m_template);
         while (next < history.days.size() && !workbook.isFull()) {
             co_await m_slice;
             workbook.addRow(rowOf(history.symbol, history.name, history.days.at(next++)));
@@ -75,12 +76,12 @@ void ExcelWriter::commit()
     // A workbook can only be written whole. Saving it each time it has doubled keeps the cost in step with
     // the rows. A failure loses nothing yet: they stay here, and finish() has the last word.
     if (m_workbook && m_workbook->rowCount() >= 2 * m_savedRows)
-        tryQuietly([this] { save(); });
+        tryQuietly([this] { save(false); });
 }
 
 Task<> ExcelWriter::finish(ListEnd)
 {
-    askingToClose(m_path, [this] { save(); });
+    save();
     co_return;
 }
 
@@ -102,7 +103,7 @@ void ExcelWriter::readTemplate()
     const QString path = m_context.services.folder.file("excel.tvl");
     m_templateFile = files::read(path);
     try {
-        m_template.emplace(m_templateFile, sheetName);
+        m_template = xls::readTemplate(m_templateFile, sheetName);
     } catch (const Error &error) {
         throw Error(error.number(), "Cannot read " + path + ": " + error.description());
     }
@@ -112,28 +113,48 @@ void ExcelWriter::startFromTemplate()
 {
     m_path =
         createNumbered("quotes" + m_context.services.clock.today().toString(u"yyyyMMdd"), m_templateFile);
-    m_workbook = m_template;
+    m_workbook.emplace(m_template);
     m_savedRows = 0;
 }
 
-void ExcelWriter::save()
+void ExcelWriter::save(bool mayAsk)
 {
     if (!m_workbook || m_workbook->rowCount() == m_savedRows)
         return;
     // Whoever has the workbook open would go on to save its old rows over the new ones. No copy of the
     // program writes another's workbook, so there is no writer to wait for: the user is asked at once.
     std::optional<files::File> lock;
-    if (QFileInfo::exists(m_path))
+    const auto takeLock = [&] {
         lock = files::File::openForUpdate(m_path, std::chrono::milliseconds::zero());
-    files::replace(m_path, m_workbook->bytes());
+    };
+    if (QFileInfo::exists(m_path)) {
+        if (mayAsk)
+            askingToClose(m_path, takeLock);
+        else
+            takeLock();
+    }
+    inFolder([&] { files::replace(m_path, m_workbook->bytes()); });
     m_savedRows = m_workbook->rowCount();
 }
 
 QString ExcelWriter::createNumbered(const QString &prefix, const QByteArray &content)
 {
     return tarvello::createNumbered(*m_folder, prefix, ".xls", [&](const QString &path) {
-        askingToClose(path, [&] { files::create(path, content); });
+        inFolder([&] { files::create(path, content); });
     });
+}
+
+void ExcelWriter::inFolder(const std::function<void()> &step) const
+{
+    try {
+        step();
+    } catch (const Error &error) {
+        // A new file, or one whose lock is held, is no one else's: the folder is not to be written.
+        if (error.number() != Error::PermissionDenied)
+            throw;
+        throw Error(Error::FileAccess, "Cannot write in the folder " + QDir::cleanPath(m_folder->folder())
+                                           + ": " + error.description().section(": ", -1));
+    }
 }
 
 void ExcelWriter::askingToClose(const QString &path, const std::function<void()> &step)

@@ -30,7 +30,8 @@ private:
     QStringList rowOf(const QString &symbol, const QString &name, const HistoryDay &day) const;
     void readTemplate();
     void startFromTemplate();
-    void save();
+    /// Asks, if it may, to close a workbook that is in use.
+    void save(bool mayAsk = true);
 
     /// Returns the path of the new file.
     QString createNumbered(const QString &prefix, const QByteArray &content);
@@ -38,13 +39,17 @@ private:
     /// Runs a step on a file, again for as long as access is denied and the user offers to close the file.
     void askingToClose(const QString &path, const std::function<void()> &step);
 
+    /// Runs a step that makes or replaces a file, and says that the folder cannot be written if access is
+    /// denied.
+    void inFolder(const std::function<void()> &step) const;
+
     WriterContext m_context;
     QLocale m_locale;
     std::optional<FolderListing> m_folder;
     TimeSlice m_slice;
 
     QByteArray m_templateFile;
-    std::optional<xls::Workbook> m_template;
+    std::shared_ptr<const xls::WorkbookTemplate> m_template;
 
     // The workbook of a daily run
     std::optional<xls::Workbook> m_workbook;

@@ -148,12 +148,14 @@ void signatureFile(const QByteArray &input)
 
 void workbookFile(const QByteArray &input)
 {
-    std::optional<xls::Workbook> workbook;
-    if (!tryQuietly([&] { workbook.emplace(input, "Blad1"); }))
+    std::shared_ptr<const xls::WorkbookTemplate> source;
+    if (!tryQuietly([&] { source = std::make_shared<const xls::WorkbookTemplate>(input, "Blad1"); }))
         return;
-    workbook->addRow({"A", {}, "20100105"});
+    xls::Workbook workbook(source);
+    workbook.addRow({"A", {}, "20100105"});
     try {
-        xls::Workbook(workbook->bytes(), "Blad1");
+        const xls::WorkbookTemplate again(workbook.bytes(), "Blad1");
+        require(again.sheet().firstRow == source->sheet().firstRow + 1, "the row is read back");
     } catch (const Error &error) {
         require(error.description().endsWith(" is full"), "the workbook with a row can be read again");
     }

@@ -2,6 +2,7 @@
 #include "writers/exportrun.h"
 #include "writers/xls/blankworkbook.h"
 #include "writers/xls/compoundfile.h"
+#include "writers/xls/records.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 #include <QUrl>
 
 #include <freexl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tarvello::test {
 
@@ -116,6 +120,183 @@ QMap<QString, QStringList> linesOf(const QStringList &paths)
     return lines;
 }
 
+/// A record of a workbook's stream
+struct RecordAt
+{
+    quint16 type;
+    qsizetype offset;
+    quint16 size;
+
+    qsizetype content() const { return offset + xls::recordHeadSize; }
+};
+
+QList<RecordAt> recordsOf(const QByteArray &stream)
+{
+    QList<RecordAt> records;
+    for (qsizetype at = 0; at + xls::recordHeadSize <= stream.size();) {
+        records += {xls::u16At(stream, at), at, xls::u16At(stream, at + 2)};
+        at = records.last().content() + records.last().size;
+    }
+    return records;
+}
+
+/// The workbook with its stream changed.
+QByteArray withStream(const QByteArray &file, const std::function<void(QByteArray &)> &change)
+{
+    const xls::CompoundFile compound(file);
+    QByteArray stream = *compound.stream(u"Workbook");
+    change(stream);
+    return compound.bytesWith(u"Workbook", {stream});
+}
+
+/// The workbook with a record after the beginning of its globals, where Excel puts that of its encryption.
+QByteArray withFirstRecord(const QByteArray &file, quint16 type, const QByteArray &content)
+{
+    return withStream(file, [&](QByteArray &stream) {
+        xls::Fields record;
+        record.u16(type).u16(content.size()).raw(content);
+        // The sheets move on.
+        for (const RecordAt &entry : recordsOf(stream)) {
+            if (entry.type == xls::SheetEntry)
+                qToLittleEndian<quint32>(xls::u32At(stream, entry.content()) + record.size(),
+                                         stream.data() + entry.content());
+        }
+        stream.insert(recordsOf(stream).at(1).offset, record.bytes());
+    });
+}
+
+/// The encryption record of a workbook that Excel encrypted with a password, with the RC4 method given.
+QByteArray encryptionFor(const QString &password, const QString &method)
+{
+    static const QString script = R"(
+import hashlib, struct, sys
+def rc4(key, data):
+    s, j = list(range(256)), 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) % 256
+        s[i], s[j] = s[j], s[i]
+    i = j = 0
+    out = bytearray()
+    for byte in data:
+        i = (i + 1) % 256
+        j = (j + s[i]) % 256
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) % 256])
+    return bytes(out)
+password, salt, verifier = sys.argv[1].encode('utf-16-le'), bytes(range(16)), bytes(range(100, 116))
+if sys.argv[2] == 'plain':
+    key = hashlib.md5((hashlib.md5(password).digest()[:5] + salt) * 16).digest()[:5]
+    sealed = rc4(hashlib.md5(key + bytes(4)).digest(), verifier + hashlib.md5(verifier).digest())
+    record = struct.pack('<HHH', 1, 1, 1) + salt + sealed
+else:
+    key = hashlib.sha1(hashlib.sha1(salt + password).digest() + bytes(4)).digest()[:5] + bytes(11)
+    sealed = rc4(key, verifier + hashlib.sha1(verifier).digest())
+    header = struct.pack('<8I', 4, 0, 0x6801, 0x8004, 0, 1, 0, 0) + 'Microsoft Base Cryptographic Provider v1.0\0'.encode('utf-16-le')
+    record = (struct.pack('<HHHII', 1, 2, 2, 4, len(header)) + header + struct.pack('<I', 16) + salt + sealed[:16]
+              + struct.pack('<I', 20) + sealed[16:])
+sys.stdout.write(record.hex())
+)";
+    return QByteArray::fromHex(outputOf("/usr/bin/python3", {"-c", script, password, method}));
+}
+
+/// The row blocks of the sheet Blad1, "first-last" row each, checked against what Excel writes: one for every
+/// 32 rows from the first row of its dimensions, each where the index says and pointing at its rows and
+/// cells.
+QStringList rowBlocksOf(const QString &path)
+{
+    const QByteArray stream = *xls::CompoundFile(files::read(path)).stream(u"Workbook");
+    const QList<RecordAt> records = recordsOf(stream);
+    const auto recordAt = [&records](qsizetype offset) {
+        return std::ranges::find(records, offset, &RecordAt::offset);
+    };
+    const auto sheet = std::ranges::find(records, xls::SheetEntry, &RecordAt::type);
+    std::array<quint32, 2> dimensions{};
+    std::array<quint32, 2> indexRows{};
+    QList<qsizetype> indexed;
+    QList<qsizetype> blockEnds;
+    QList<int> rows;
+    QStringList blocks;
+    for (auto record = recordAt(xls::u32At(stream, sheet->content() + 0)); record->type != xls::EndOfPart;
+         ++record) {
+        const qsizetype content = record->content();
+        switch (record->type) {
+        case xls::Dimensions:
+            dimensions = {xls::u32At(stream, content), xls::u32At(stream, content + 4)};
+            break;
+        case xls::RowIndex:
+            indexRows = {xls::u32At(stream, content + 4), xls::u32At(stream, content + 8)};
+            for (qsizetype at = 16; at < record->size; at += 4)
+                indexed += xls::u32At(stream, content + at);
+            break;
+        case xls::RowInfo:
+            rows += xls::u16At(stream, content);
+            break;
+        case xls::RowBlockEnd: {
+            // Back to the first row, and from the end of that to the first cell of each row
+            const auto firstRow = recordAt(record->offset - xls::u32At(stream, content));
+            EXPECT_EQ(firstRow->type, xls::RowInfo) << "block " << blocks.size();
+            qsizetype cell = firstRow->content() + firstRow->size;
+            for (qsizetype row = 0; row < rows.size(); ++row) {
+                cell += xls::u16At(stream, content + 4 + 2 * row);
+                EXPECT_EQ(xls::u16At(stream, recordAt(cell)->content()), rows.at(row))
+                    << "row " << rows.at(row);
+            }
+            blocks += QString("%1-%2").arg(rows.value(0)).arg(rows.value(rows.size() - 1));
+            blockEnds += record->offset;
+            rows.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    EXPECT_EQ(indexed, blockEnds);
+    EXPECT_EQ(indexRows, dimensions);
+    EXPECT_EQ(blocks.size(), (dimensions[1] - dimensions[0] + 31) / 32);
+    for (qsizetype block = 0; block < blocks.size(); ++block) {
+        const int first = int(dimensions[0] + 32 * block);
+        EXPECT_THAT(
+            blocks.at(block).split(u'-'),
+            testing::Each(testing::ResultOf([](const QString &row) { return row.toInt(); },
+                                            testing::AllOf(testing::Ge(first), testing::Lt(first + 32)))))
+            << blocks.at(block).toStdString();
+    }
+    return blocks;
+}
+
+/// While it lives, the folder cannot be written, by root neither.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString &folder) : m_folder(folder)
+    {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        setOverride(false);
+    }
+    ~UnwritableFolder()
+    {
+        setOverride(true);
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    Q_DISABLE_COPY_MOVE(UnwritableFolder)
+
+private:
+    /// Root may write anywhere while the override is among its effective capabilities.
+    static void setOverride(bool on)
+    {
+        __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3, .pid = 0};
+        std::array<__user_cap_data_struct, 2> data{};
+        if (::syscall(SYS_capget, &header, data.data()) != 0)
+            return;
+        constexpr quint32 overrides = 1u << CAP_DAC_OVERRIDE;
+        data[0].effective =
+            on ? data[0].effective | (data[0].permitted & overrides) : data[0].effective & ~overrides;
+        ::syscall(SYS_capset, &header, data.data());
+    }
+
+    QString m_folder;
+};
+
 QList<Quote> quotesOf(const QStringList &codes)
 {
     QList<Quote> quotes;
@@ -211,6 +392,7 @@ TEST_F(Excel, EachWorkbookIsTheTemplateWithTheRowsAfterItsOwn)
                 addedRows += values.join(u'|');
             }
             EXPECT_EQ(addedRows, added);
+            EXPECT_THAT(rowBlocksOf(path), ElementsAre(QString("0-%1").arg(rows.size() + added.size() - 1)));
             rowSheet["rows"] = rows;
             sheets[0] = rowSheet;
             EXPECT_EQ(QJsonDocument(sheets).toJson(), QJsonDocument(templateSheets).toJson());
@@ -235,6 +417,65 @@ TEST_F(Excel, EachWorkbookIsTheTemplateWithTheRowsAfterItsOwn)
         }
     }
     EXPECT_THAT(lines.value("changed-template-Notes"), ElementsAre("Kept as it was"));
+}
+
+TEST_F(Excel, RowsGoOnInTheLastRowBlockOfTheTemplate)
+{
+    // A template of rows 0 to 11, in one block
+    History history{.symbol = "OLD"};
+    for (const Quote &quote : quotesOf(numberedCodes(12)))
+        history.days += HistoryDay::of(quote);
+    EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory(history)));
+    files::replace(services().folder.file("excel.tvl"), files::read(folder + "history-1.xls"));
+
+    ExportRun &daily = begin(RunKind::Manual);
+    EXPECT_THAT(await(daily.writeQuotes(quotesOf({"A", "B", "C"}), 0)), IsEmpty());
+    EXPECT_THAT(await(daily.endList(ListEnd::Completed)), IsEmpty());
+    EXPECT_THAT(rowBlocksOf(first), ElementsAre("0-14"));
+    const QStringList rows = rowsOf(first);
+    EXPECT_THAT(rows, SizeIs(15));
+    EXPECT_THAT(rows.mid(12), ElementsAre(Has(u"A|"), Has(u"B|"), Has(u"C|")));
+
+    history.days += history.days + history.days;
+    EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory(history)));
+    EXPECT_THAT(rowBlocksOf(folder + "history-2.xls"), ElementsAre("0-31", "32-47"));
+    EXPECT_THAT(rowsOf(folder + "history-2.xls"), SizeIs(48));
+
+    // LibreOffice writes no blocks: rows 2 to 41 are put in those that Excel counts from the first.
+    const QTemporaryDir scratch;
+    files::create(scratch.filePath("low.fods"),
+                  R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet><table:table table:name="Blad1">
+  <table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row>
+  <table:table-row table:number-rows-repeated="40">
+   <table:table-cell office:value-type="string"><text:p>Low</text:p></table:table-cell>
+  </table:table-row>
+ </table:table></office:spreadsheet></office:body>
+</office:document>
+)");
+    convert({scratch.filePath("low.fods")}, "xls:MS Excel 97", scratch.path());
+    files::replace(services().folder.file("excel.tvl"), files::read(scratch.filePath("low.xls")));
+    history.days.resize(3);
+    EXPECT_TRUE(await(begin(RunKind::Historical).writeHistory(history)));
+    EXPECT_THAT(rowBlocksOf(folder + "history-3.xls"), ElementsAre("2-33", "34-44"));
+    const QJsonArray lowRows = sheetsOf(folder + "history-3.xls").first()["rows"].toArray();
+    ASSERT_EQ(lowRows.size(), 45);
+    EXPECT_EQ(lowRows[41][0][1], "Low");
+    EXPECT_EQ(lowRows[44][0][1], "OLD");
+}
+
+TEST_F(Excel, AFolderThatCannotBeWrittenIsSaidSo)
+{
+    const UnwritableFolder unwritable(folder);
+    const QString text = "Cannot write in the folder " + QDir::cleanPath(folder);
+    EXPECT_THAT(await(begin(RunKind::Manual).writeQuotes(quotesOf({"A"}), 1)), ElementsAre("A"));
+    EXPECT_FALSE(await(begin(RunKind::Historical).writeHistory({"B", "B", {{.date = QDate(2026, 1, 2)}}})));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(text), Has(text)));
+    EXPECT_THAT(filesIn(folder), IsEmpty());
 }
 
 TEST_F(Excel, EachHistoryGetsAWorkbookInTheRegionalFormat)
@@ -323,10 +564,33 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
 
     // Reported as a workbook that cannot be written, and no file is made of it
     const QString path = services().folder.file("excel.tvl");
+    const QByteArray blank = files::read(builtFile("excel.tvl"));
+    const QByteArray chart = withStream(blank, [](QByteArray &stream) {
+        const QList<RecordAt> records = recordsOf(stream);
+        const RecordAt entry = *std::ranges::find(records, xls::SheetEntry, &RecordAt::type);
+        constexpr char chartSheet = 2, chartPart = 0x20;
+        stream[entry.content() + 5] = chartSheet;
+        stream[xls::u32At(stream, entry.content()) + xls::recordHeadSize + 2] = chartPart;
+    });
+    const auto fuzzed = [](const QString &name) {
+        return files::read(sourceFile("tests/fuzz/corpus/workbook/" + name));
+    };
     const std::pair<std::optional<QByteArray>, QString> templates[] = {
         {std::nullopt, path},
         {"Symbol,Name\r\n", "Cannot read " + path + ": it is not an Excel 97-2003 workbook"},
         {xls::blankWorkbook(u"Sheet1", {}), "Cannot read " + path + ": it has no sheet Blad1"},
+        {chart, "Cannot read " + path + ": its sheet Blad1 is not a worksheet"},
+        {withFirstRecord(blank, xls::Password, encryptionFor("Secret", "plain")),
+         "Cannot read " + path + ": it is protected by a password"},
+        {withFirstRecord(blank, xls::Password, encryptionFor("Secret", "cryptoapi")),
+         "Cannot read " + path + ": it is protected by a password"},
+        // As Excel saves a workbook whose structure is protected: it opens without a password.
+        {withFirstRecord(blank, xls::Password, encryptionFor("VelvetSweatshop", "plain")),
+         "Cannot read " + path + ": its protection must be removed in Excel"},
+        {withFirstRecord(blank, xls::Password, encryptionFor("VelvetSweatshop", "cryptoapi")),
+         "Cannot read " + path + ": its protection must be removed in Excel"},
+        {fuzzed("text-cell-of-wrong-size"), "Cannot read " + path + ": it is damaged"},
+        {fuzzed("formula-cut-short"), "Cannot read " + path + ": it is damaged"},
     };
     for (const auto &[content, text] : templates) {
         if (content)

@@ -240,8 +240,26 @@ CompoundFile::CompoundFile(QByteArrayView file)
 {
     const SectorReader reader(file);
     const QByteArray directory = reader.chain(u32At(file, 48), -1);
-    for (qsizetype offset = 0; offset + entrySize <= directory.size(); offset += entrySize)
-        m_entries += {directory.sliced(offset, entrySize), {}};
+    // Readers take an entry whole, with a name of whole characters, as the copy keeps it.
+    if (directory.size() % entrySize != 0)
+        throwDamaged();
+    for (qsizetype offset = 0; offset < directory.size(); offset += entrySize) {
+        const QByteArray fields = directory.sliced(offset, entrySize);
+        const quint16 nameLength = u16At(fields, nameLengthField);
+        switch (typeOf(fields)) {
+        case EntryType::Unused:
+            break;
+        case EntryType::Storage:
+        case EntryType::Stream:
+        case EntryType::Root:
+            if (nameLength < 2 || nameLength > 64 || nameLength % 2 != 0)
+                throwDamaged();
+            break;
+        default:
+            throwDamaged();
+        }
+        m_entries += {fields, {}};
+    }
     if (m_entries.isEmpty() || typeOf(m_entries.first().fields) != EntryType::Root)
         throwNotAWorkbook();
 

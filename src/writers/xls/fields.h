@@ -50,6 +50,12 @@ private:
     throw Error(Error::BadFileFormat, why);
 }
 
+/// What a workbook whose records contradict the file format fails with
+[[noreturn]] inline void throwDamaged()
+{
+    throw Error(Error::BadFileFormat, "it is damaged");
+}
+
 /// A field of bytes that came from outside, which may end too soon.
 template<typename Number>
 Number fieldAt(QByteArrayView bytes, qsizetype offset)

@@ -54,6 +54,8 @@ constexpr int biff8 = 0x0600;
 constexpr qsizetype recordHeadSize = 4;
 constexpr qsizetype longestRecord = 8224;
 
+constexpr int defaultCellFormat = 15; // of a cell that has none of its own
+
 constexpr qsizetype textBlockSize = longestRecord - 8; // less the two counts of the first
 constexpr qsizetype longestText = 4000;                // so that no text has to be split over two records
 

@@ -1,0 +1,534 @@
+#include "writers/xls/workbooktemplate.h"
+
+#include "writers/xls/encryption.h"
+#include "writers/xls/records.h"
+
+#include <map>
+
+namespace tarvello::xls {
+
+/// A record of the stream that was read
+struct StoredRecord
+{
+    quint16 type;
+    qsizetype offset;
+    QByteArrayView content;
+    int level; ///< 1 for the part's own records, more for those of a part within it
+
+    qsizetype end() const { return offset + recordHeadSize + content.size(); }
+};
+
+namespace {
+
+constexpr qsizetype textsPerPlace = 8;
+constexpr qsizetype rowIndexHeadSize = 16;
+constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
+
+bool isCell(quint16 type)
+{
+    switch (type) {
+    case Formula:
+    case BlankCell:
+    case BlankCells:
+    case NumberCell:
+    case NumberCells:
+    case CompactNumberCell:
+    case OwnTextCell:
+    case RichTextCell:
+    case TextCell:
+    case TruthCell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Records that belong to the cells without being one
+bool isPartOfCells(quint16 type)
+{
+    return type == FormulaText || type == ArrayFormula || type == SharedFormula || type == DataTable
+           || type == RowBlockEnd || type == Continuation;
+}
+
+/// The records of the part that begins at `offset`, to its end.
+QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset)
+{
+    QList<StoredRecord> records;
+    int level = 0;
+    do {
+        const quint16 type = u16At(stream, offset);
+        const quint16 size = u16At(stream, offset + 2);
+        if (size > longestRecord || offset + recordHeadSize + size > stream.size()
+            || (records.isEmpty() && type != BeginOfPart))
+            throwNotAWorkbook();
+        if (type == BeginOfPart)
+            ++level;
+        records += {type, offset, stream.sliced(offset + recordHeadSize, size), level};
+        if (type == EndOfPart)
+            --level;
+        offset = records.last().end();
+    } while (level > 0);
+    return records;
+}
+
+bool isBiff8Part(const StoredRecord &begin, Part part)
+{
+    return u16At(begin.content, 0) == biff8 && u16At(begin.content, 2) == part;
+}
+
+/// A sheet's name in its entry
+QString nameIn(QByteArrayView entry)
+{
+    const quint8 length = u8At(entry, 6);
+    const bool isWide = u8At(entry, 7) & 1;
+    QString name;
+    for (qsizetype index = 0; index < length; ++index)
+        name += QChar(isWide ? u16At(entry, 8 + 2 * index) : u8At(entry, 8 + index));
+    return name;
+}
+
+/// Whether a cell's record has the size that its kind and its own fields give it.
+bool hasItsSize(quint16 type, QByteArrayView content)
+{
+    const qsizetype size = content.size();
+    switch (type) {
+    case BlankCell:
+        return size == 6;
+    case TruthCell:
+        return size == 8;
+    case CompactNumberCell:
+    case TextCell:
+        return size == 10;
+    case NumberCell:
+        return size == 14;
+    case RowInfo:
+        return size == 16;
+    case Formula: {
+        constexpr qsizetype formulaAt = 20;
+        return size >= formulaAt + 2 && formulaAt + 2 + u16At(content, formulaAt) <= size;
+    }
+    case BlankCells:
+    case NumberCells: {
+        // The columns from the first to the last, each with a format or a number and its format
+        const qsizetype each = type == BlankCells ? 2 : 6;
+        const qsizetype count = (size - 6) / each;
+        return size >= 6 + each && (size - 6) % each == 0
+               && u16At(content, size - 2) == u16At(content, 2) + count - 1;
+    }
+    case OwnTextCell: {
+        if (size < 9)
+            return false;
+        const qsizetype length = u16At(content, 6) * (u8At(content, 8) & 1 ? 2 : 1);
+        return size == 9 + length;
+    }
+    case RichTextCell:
+        return size >= 9;
+    default:
+        return true;
+    }
+}
+
+/// The sheet's own rows, in the blocks of rows that Excel makes of them, from the row `blocksFrom`. A cell's
+/// other records stay with it, and each row points at its first cell, or where that would be.
+QList<WorkbookTemplate::Block> blocksOf(const QList<const StoredRecord *> &records, QByteArrayView stream,
+                                        int blocksFrom)
+{
+    struct CellAt
+    {
+        int row;
+        qsizetype at;
+    };
+    std::map<int, WorkbookTemplate::Block> blocks;
+    std::map<int, QList<int>> rows;
+    std::map<int, QList<CellAt>> cells;
+    int block = 0;
+    for (const StoredRecord *record : records) {
+        const QByteArrayView whole = stream.sliced(record->offset, record->end() - record->offset);
+        if (record->type == RowInfo || isCell(record->type)) {
+            const int row = u16At(record->content, 0);
+            block = (row - blocksFrom) / WorkbookTemplate::rowsPerBlock;
+            WorkbookTemplate::Block &each = blocks[block];
+            each.firstRow = each.rows.size() + each.cells.size() == 0 ? row : std::min(each.firstRow, row);
+            if (record->type == RowInfo) {
+                rows[block] += row;
+                each.rows.raw(whole);
+                ++each.rowCount;
+                continue;
+            }
+            cells[block] += {row, each.cells.size()};
+        }
+        blocks[block].cells.raw(whole);
+    }
+    QList<WorkbookTemplate::Block> made;
+    for (auto &[number, each] : blocks) {
+        for (const int row : std::as_const(rows[number])) {
+            const QList<CellAt> &inBlock = cells[number];
+            const auto first =
+                std::ranges::find_if(inBlock, [row](const CellAt &cell) { return cell.row >= row; });
+            each.cellStarts += first == inBlock.end() ? each.cells.size() : first->at;
+        }
+        made += std::move(each);
+    }
+    return made;
+}
+
+/// Reads a table of texts over the records that hold it, where a text may go on from one record to the next.
+class TextReader
+{
+public:
+    explicit TextReader(const QList<StoredRecord> &records) : m_records(records) {}
+
+    qsizetype recordStart() const { return m_records.at(m_record).offset; }
+    qsizetype inRecord() const { return recordHeadSize + m_offset; }
+
+    /// A text begins in the next record if this one has come to its end.
+    void startText()
+    {
+        if (atRecordEnd())
+            nextRecord();
+    }
+
+    template<typename Number>
+    Number take()
+    {
+        Number value = 0;
+        for (qsizetype byte = 0; byte < qsizetype(sizeof(Number)); ++byte) {
+            if (atRecordEnd())
+                nextRecord();
+            value |= Number(u8At(content(), m_offset++)) << (8 * byte);
+        }
+        return value;
+    }
+
+    void skip(qint64 count)
+    {
+        while (count > 0) {
+            if (atRecordEnd())
+                nextRecord();
+            const qsizetype step = std::min<qint64>(count, content().size() - m_offset);
+            m_offset += step;
+            count -= step;
+        }
+    }
+
+    /// The characters of a text; where they go on in another record, that begins with their width again.
+    QString characters(qsizetype count, bool isWide)
+    {
+        QString text;
+        while (count > 0) {
+            if (atRecordEnd()) {
+                nextRecord();
+                isWide = u8At(content(), m_offset++) & 1;
+            }
+            const qsizetype taken =
+                std::min<qsizetype>(count, (content().size() - m_offset) / (isWide ? 2 : 1));
+            if (taken == 0)
+                throwNotAWorkbook();
+            for (qsizetype index = 0; index < taken; ++index)
+                text += QChar(isWide ? u16At(content(), m_offset + 2 * index)
+                                     : u8At(content(), m_offset + index));
+            m_offset += taken * (isWide ? 2 : 1);
+            count -= taken;
+        }
+        return text;
+    }
+
+private:
+    QByteArrayView content() const { return m_records.at(m_record).content; }
+    bool atRecordEnd() const { return m_offset == content().size(); }
+
+    void nextRecord()
+    {
+        if (++m_record == m_records.size())
+            throwNotAWorkbook();
+        m_offset = 0;
+    }
+
+    const QList<StoredRecord> &m_records;
+    qsizetype m_record = 0;
+    qsizetype m_offset = 8; // after the counts
+};
+
+} // namespace
+
+WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetName) : m_file(file)
+{
+    m_texts.head = recordHeadSize + 8;
+    m_texts.room = textBlockSize;
+    m_sheet.columnFormats = QList<quint16>(columnLimit, defaultCellFormat);
+
+    const std::optional<QByteArray> stream = m_file.stream(u"Workbook");
+    if (!stream)
+        throwNotAWorkbook();
+    m_stream = *stream;
+
+    const QList<StoredRecord> globals = partAt(m_stream, 0);
+    if (!isBiff8Part(globals.first(), Globals))
+        throwNotAWorkbook();
+    struct SheetEntry
+    {
+        qsizetype offset;
+        QString name;
+        bool isWorksheet;
+    };
+    QList<SheetEntry> sheets;
+    qsizetype textsEnd = -1;
+    bool hasTextsIndex = false;
+    for (qsizetype index = 0; index < globals.size(); ++index) {
+        const StoredRecord &record = globals.at(index);
+        switch (record.type) {
+        case Password:
+            throwNotAWorkbook(isEncryptedWithoutPassword(record.content)
+                                  ? QStringLiteral("its protection must be removed in Excel")
+                                  : QStringLiteral("it is protected by a password"));
+        case Record::SheetEntry:
+            addEdit(Edit::SheetPlace, record.offset, record.end());
+            sheets += {u32At(record.content, 0), nameIn(record.content), u8At(record.content, 5) == 0};
+            break;
+        case SharedTexts: {
+            if (m_texts.exists)
+                throwNotAWorkbook();
+            QList<StoredRecord> texts{record};
+            while (index + 1 < globals.size() && globals.at(index + 1).type == Continuation)
+                texts += globals.at(++index);
+            readTexts(texts);
+            // New texts go on in the last record: a reader may expect the first one in the first record.
+            m_texts.lastRecord = texts.last().offset - record.offset;
+            m_texts.head = texts.last().end() - record.offset;
+            m_texts.room = longestRecord - texts.last().content.size();
+            textsEnd = texts.last().end();
+            addEdit(Edit::Texts, record.offset, textsEnd);
+            break;
+        }
+        case SharedTextsIndex:
+            // It points into the table, which it follows.
+            if (!m_texts.exists || hasTextsIndex)
+                throwDamaged();
+            hasTextsIndex = true;
+            addEdit(Edit::TextsIndex, record.offset, record.end());
+            break;
+        case EndOfPart:
+            if (!m_texts.exists)
+                addEdit(Edit::Texts, record.offset, record.offset);
+            if (!hasTextsIndex) {
+                const qsizetype at = m_texts.exists ? textsEnd : record.offset;
+                addEdit(Edit::TextsIndex, at, at);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The parts lie apart, so that each can change without the others.
+    QList<std::pair<qsizetype, qsizetype>> parts{{0, globals.last().end()}};
+    bool isNamedOther = false;
+    for (const auto &[offset, name, isWorksheet] : std::as_const(sheets)) {
+        const QList<StoredRecord> records = partAt(m_stream, offset);
+        parts += {offset, records.last().end()};
+        const bool isWorksheetPart = isWorksheet && isBiff8Part(records.first(), Worksheet);
+        if (isWorksheetPart)
+            checkCells(records);
+        if (m_sheet.room == 0 && name.compare(sheetName, Qt::CaseInsensitive) == 0) {
+            isNamedOther = !isWorksheetPart;
+            if (isWorksheetPart) {
+                readSheet(records, sheetName);
+                continue;
+            }
+        }
+        for (const StoredRecord &record : records) {
+            if (record.level == 1 && record.type == RowIndex) {
+                if (record.content.size() < rowIndexHeadSize || record.content.size() % 4 != 0)
+                    throwDamaged();
+                addEdit(Edit::OtherRowIndex, record.offset, record.end());
+            }
+        }
+    }
+    if (m_sheet.room == 0)
+        throwNotAWorkbook(isNamedOther ? "its sheet " + sheetName + " is not a worksheet"
+                                       : "it has no sheet " + sheetName);
+
+    std::ranges::sort(parts);
+    for (qsizetype index = 1; index < parts.size(); ++index) {
+        if (parts.at(index).first < parts.at(index - 1).second)
+            throwNotAWorkbook();
+    }
+    std::ranges::stable_sort(m_edits, {}, &Edit::from);
+    for (qsizetype index = 1; index < m_edits.size(); ++index) {
+        if (m_edits.at(index).from < m_edits.at(index - 1).to)
+            throwNotAWorkbook();
+    }
+}
+
+void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
+{
+    constexpr int isWide = 0x01, hasPhonetics = 0x04, hasRuns = 0x08;
+    m_texts.exists = true;
+    m_texts.references = u32At(records.first().content, 0);
+    const quint32 count = u32At(records.first().content, 4);
+    TextReader reader(records);
+    for (quint32 number = 0; number < count; ++number) {
+        reader.startText();
+        if (number % textsPerPlace == 0)
+            m_texts.places += {reader.recordStart() + reader.inRecord(), reader.inRecord()};
+        const quint16 length = reader.take<quint16>();
+        const quint8 options = reader.take<quint8>();
+        const quint16 runs = options & hasRuns ? reader.take<quint16>() : 0;
+        const quint32 phonetics = options & hasPhonetics ? reader.take<quint32>() : 0;
+        const QString text = reader.characters(length, options & isWide);
+        reader.skip(4 * qint64(runs) + phonetics);
+        // A text of the rows is looked up among the plain ones.
+        if (runs == 0 && phonetics == 0 && !m_texts.numbers.contains(text))
+            m_texts.numbers.insert(text, number);
+    }
+    m_texts.count = count;
+}
+
+/// A cell that readers cannot take makes a workbook that no reader opens.
+void WorkbookTemplate::checkCells(const QList<StoredRecord> &records) const
+{
+    for (const StoredRecord &record : records) {
+        if (record.level != 1 || !(isCell(record.type) || record.type == RowInfo))
+            continue;
+        const bool isRun = record.type == BlankCells || record.type == NumberCells;
+        if (!hasItsSize(record.type, record.content)
+            || (record.type != RowInfo && u16At(record.content, 2) >= columnLimit)
+            || (isRun && u16At(record.content, record.content.size() - 2) >= columnLimit)
+            || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count))
+            throwDamaged();
+    }
+}
+
+void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QString &sheetName)
+{
+    constexpr int customHeight = 0x01, unsyncedRow = 0x40;
+    // A new index follows the sheet's beginning, and what must come right after that.
+    const qsizetype indexBefore = records.size() > 1 && records.at(1).type == Uncalculated ? 2 : 1;
+    bool hasIndex = false;
+    std::optional<std::pair<int, int>> oldRows; // the first and the last
+    std::optional<qsizetype> dimensionsEnd;
+    qsizetype cellsEnd = 0;
+
+    // The records of the row block that is being read, which nothing else is among if it is whole, and of the
+    // last one, if it was whole
+    QList<const StoredRecord *> block;
+    bool isBlockWhole = true;
+    bool hasBlockPaused = false;
+    QList<const StoredRecord *> lastBlock;
+    qsizetype lastBlockEnd = 0;
+    for (const StoredRecord &record : records) {
+        if (record.level != 1)
+            continue;
+        const QByteArrayView content = record.content;
+        if (isCell(record.type) || record.type == RowInfo) {
+            const int row = u16At(content, 0);
+            oldRows = oldRows ? std::pair(std::min(oldRows->first, row), std::max(oldRows->second, row))
+                              : std::pair(row, row);
+            isBlockWhole = isBlockWhole && !hasBlockPaused;
+            block += &record;
+            cellsEnd = record.end();
+            continue;
+        }
+        if (isPartOfCells(record.type) && cellsEnd == record.offset) {
+            cellsEnd = record.end();
+            if (record.type != RowBlockEnd) {
+                block += &record;
+                continue;
+            }
+            m_sheet.blockEnds += record.offset;
+            lastBlock = isBlockWhole ? block : QList<const StoredRecord *>();
+            lastBlockEnd = record.end();
+            block.clear();
+            isBlockWhole = true;
+            hasBlockPaused = false;
+            continue;
+        }
+        hasBlockPaused = !block.isEmpty();
+        switch (record.type) {
+        case RowIndex:
+            if (content.size() < rowIndexHeadSize || content.size() % 4 != 0)
+                throwDamaged();
+            hasIndex = true;
+            addEdit(Edit::RowIndex, record.offset, record.end());
+            break;
+        case DefaultColumnWidth:
+            if (content.size() < 2)
+                throwDamaged();
+            m_sheet.columnWidths = record.offset;
+            break;
+        case DefaultRowHeight:
+            if (content.size() < 4)
+                throwDamaged();
+            if (u16At(content, 0) & customHeight)
+                m_sheet.rowOptions |= unsyncedRow;
+            m_sheet.rowHeight = u16At(content, 2);
+            break;
+        case ColumnInfo:
+            if (content.size() < 12 || u16At(content, 0) > u16At(content, 2)
+                || u16At(content, 2) > columnLimit)
+                throwDamaged();
+            for (int column = u16At(content, 0); column <= std::min<int>(u16At(content, 2), columnLimit - 1);
+                 ++column)
+                m_sheet.columnFormats[column] = u16At(content, 6);
+            break;
+        case Dimensions: {
+            if (content.size() < 14 || dimensionsEnd)
+                throwDamaged();
+            const std::array<quint32, 4> dimensions{u32At(content, 0), u32At(content, 4), u16At(content, 8),
+                                                    u16At(content, 10)};
+            if (dimensions[0] > dimensions[1] || dimensions[1] > quint32(rowLimit)
+                || dimensions[2] > dimensions[3] || dimensions[3] > quint32(columnLimit))
+                throwDamaged();
+            m_sheet.dimensions = dimensions;
+            addEdit(Edit::Dimensions, record.offset, record.end());
+            dimensionsEnd = record.end();
+            cellsEnd = std::max(cellsEnd, record.end());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!dimensionsEnd)
+        throwNotAWorkbook();
+    if (!hasIndex)
+        addEdit(Edit::RowIndex, records.at(indexBefore).offset, records.at(indexBefore).offset);
+
+    // Excel counts blocks of rows from the sheet's first row.
+    const auto &[firstRow, endRow, firstColumn, endColumn] = m_sheet.dimensions;
+    const bool hasDimensions = firstRow < endRow && firstColumn < endColumn;
+    m_sheet.firstRow = oldRows ? oldRows->second + 1 : 0;
+    m_sheet.blocksFrom = !oldRows        ? m_sheet.firstRow
+                         : hasDimensions ? std::min(int(firstRow), oldRows->first)
+                                         : oldRows->first;
+    const auto groupOf = [this](int row) { return (row - m_sheet.blocksFrom) / rowsPerBlock; };
+
+    // The rows go on in the blocks that Excel would make, and so the sheet's own rows after its last whole
+    // block, or else that block, are made into such blocks again, if nothing of the cells follows them.
+    const bool isAfterBlocks = !block.isEmpty();
+    const QList<const StoredRecord *> &remade = isAfterBlocks ? block : lastBlock;
+    if (!remade.isEmpty()
+        && (isAfterBlocks ? isBlockWhole && remade.last()->end() == cellsEnd : lastBlockEnd == cellsEnd)) {
+        m_sheet.ownBlocks = blocksOf(remade, m_stream, m_sheet.blocksFrom);
+        if (std::ranges::any_of(m_sheet.ownBlocks, [](const Block &own) { return own.rowCount == 0; }))
+            m_sheet.ownBlocks.clear();
+    }
+    const bool isRemade = !m_sheet.ownBlocks.isEmpty();
+    if (isRemade && !isAfterBlocks)
+        m_sheet.blockEnds.removeLast();
+    addEdit(Edit::NewRows, isRemade ? remade.first()->offset : cellsEnd, cellsEnd);
+
+    // The sheet's index has room for so many row blocks, the one that the first row added goes in among them.
+    const bool sharesBlock =
+        isRemade && groupOf(m_sheet.ownBlocks.last().firstRow) == groupOf(m_sheet.firstRow);
+    const qsizetype blocksLeft =
+        mostRowBlocks - m_sheet.blockEnds.size() - m_sheet.ownBlocks.size() + (sharesBlock ? 1 : 0);
+    const int blockEnd = m_sheet.blocksFrom + (groupOf(m_sheet.firstRow) + 1) * rowsPerBlock;
+    const qsizetype rowsInBlocks =
+        blocksLeft > 0 ? blockEnd - m_sheet.firstRow + (blocksLeft - 1) * rowsPerBlock : 0;
+    m_sheet.room = int(std::min<qsizetype>(rowLimit - m_sheet.firstRow, rowsInBlocks));
+    if (m_sheet.room <= 0)
+        throwNotAWorkbook("its sheet " + sheetName + " is full");
+}
+
+} // namespace tarvello::xls
