@@ -65,6 +65,22 @@ TEST_F(PreferencesTest, AStartWhileAnotherProgramWritesShowsTheStoredChoices)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre());
 }
 
+TEST_F(PreferencesTest, ChoicesThatAnotherProgramKeepsOutAreStoredOnRetry)
+{
+    QWidget &window = openWindow();
+    click(window, "Check6");
+    services().database.setBusyWait(100ms);
+    DatabaseHolder other(installation.folder().databaseFile(), "IMMEDIATE");
+    prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+    prompts.willPress({Prompts::Button::Retry});
+    click(window, "cmdCancel");
+
+    const auto messages = prompts.takeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].title, "Error 3005");
+    EXPECT_THAT(column("SELECT reject FROM global2"), ElementsAre("-1 "));
+}
+
 TEST_F(PreferencesTest, AValueThatIsNotOnItsListIsRoundedOrKept)
 {
     Settings &current = services().settings;
