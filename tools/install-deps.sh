@@ -13,7 +13,7 @@ packages=(
 )
 test_packages=(
     clang-format-19 clang-tidy-19 git libbenchmark-dev libclang-rt-19-dev libgmock-dev libgtest-dev
-    minisign
+    minisign procps
     locales
     dbus-bin dbus-daemon gnome-keyring libfreexl-dev mariadb-client-core mariadb-server-core
     libreoffice-calc-nogui python3-xlrd
