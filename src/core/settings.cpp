@@ -176,4 +176,16 @@ void storePreferences(Database &database, const Settings &settings)
     transaction.commit();
 }
 
+void storePreferences(Database &database, Prompts &prompts, const Settings &settings)
+{
+    const auto store = [&] { storePreferences(database, settings); };
+    try {
+        store();
+    } catch (const Error &error) {
+        if (!sql::isBusy(error))
+            throw;
+        attempt(prompts, store);
+    }
+}
+
 } // namespace tarvello

@@ -49,4 +49,8 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings);
 /// that the preferences change. Throws Error.
 void storePreferences(Database &database, const Settings &settings);
 
+/// The same, and when another program holds the database, the user may try again once it has let go. Other
+/// failures are thrown.
+void storePreferences(Database &database, Prompts &prompts, const Settings &settings);
+
 } // namespace tarvello

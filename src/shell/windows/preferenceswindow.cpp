@@ -1,6 +1,5 @@
 #include "shell/windows/preferenceswindow.h"
 
-#include "platform/sql.h"
 #include "ui/controls.h"
 #include "ui/help.h"
 
@@ -184,17 +183,8 @@ void PreferencesWindow::store()
     if (m_region->currentIndex() >= 0)
         m_settings.quoteRegion = m_region->currentData().toString();
 
-    const auto save = [this] { storePreferences(m_services.database, m_settings); };
-    runProcedure(m_services.prompts, "Form_Unload of Form frmOptions", [&save, this] {
-        try {
-            save();
-        } catch (const Error &error) {
-            // Another program holds the database: the user may try again once it has let go.
-            if (!sql::isBusy(error))
-                throw;
-            attempt(m_services.prompts, save);
-        }
-    });
+    runProcedure(m_services.prompts, "Form_Unload of Form frmOptions",
+                 [this] { storePreferences(m_services.database, m_services.prompts, m_settings); });
 }
 
 } // namespace tarvello
