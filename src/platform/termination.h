@@ -2,12 +2,17 @@
 
 #include <QObject>
 
+#include <array>
+#include <csignal>
+
 class QSocketNotifier;
 
 namespace tarvello {
 
-/// SIGTERM, which a shutdown or a logout sends where no session manager speaks to the program, as a signal of
-/// the event loop. One at a time; while it exists, SIGTERM no longer ends the process by itself.
+/// SIGTERM, which a shutdown or a logout sends where no session manager speaks to the program, SIGINT
+/// (Ctrl+C) and SIGHUP (the terminal closed), as a signal of the event loop. One at a time; while it exists,
+/// none of them ends the process by itself, except one that the program was started to ignore, which stays
+/// ignored.
 class TerminationSignal : public QObject
 {
     Q_OBJECT
@@ -22,10 +27,13 @@ signals:
     void received();
 
 private:
+    void watchEndings();
+    void unwatchEndings();
     void drain();
 
     int m_readEnd = -1;
     QSocketNotifier *m_notifier = nullptr;
+    std::array<struct sigaction, 3> m_before = {}; ///< what SIGTERM, SIGINT and SIGHUP did before
 };
 
 } // namespace tarvello

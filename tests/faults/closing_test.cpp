@@ -456,26 +456,47 @@ TEST_F(Closing, UnderAWizardPage)
 }
 
 /// SIGTERM, as a shutdown sends it, ends the program as Exit does, but stops a run that would refuse Exit.
+/// SIGTERM, Ctrl+C, a closed terminal, and a login session's end, which sends SIGTERM and at once SIGHUP.
 TEST_F(Closing, OnTerminationAsOnExit)
 {
+    const struct
+    {
+        const char *ending;
+        int signal;
+        std::optional<int> whileEnding; ///< sent once the dialog has gone, while the run is being stopped
+    } endings[] = {
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGINT", SIGINT, {}},
+        {"SIGHUP", SIGHUP, {}},
+        {"end of session", SIGTERM, SIGHUP},
+    };
+    const QStringList regions = {"Asian Server", "European Server"};
     addLists();
     service.fail("/", standin::Fault::Stall);
-    QWidget &preferences = open("menuOptions", "frmOptions");
-    child<QComboBox>(preferences, "Combo4").setCurrentText("Asian Server");
-    QWidget &intraday = open("mnuTick", "frmIntraday");
-    child<QComboBox>(intraday, "Combo1").setCurrentIndex(3);
-    QWidget &daily = open("menudownloadnow", "Autodownload");
-    click(daily, "Command1");
-    waitUntil([this] { return !service.requests().isEmpty(); });
+    for (std::size_t i = 0; i < std::size(endings); ++i) {
+        SCOPED_TRACE(endings[i].ending);
+        QWidget &preferences = open("menuOptions", "frmOptions");
+        child<QComboBox>(preferences, "Combo4").setCurrentText(regions[int(i % 2)]);
+        QWidget &intraday = open("mnuTick", "frmIntraday");
+        child<QComboBox>(intraday, "Combo1").setCurrentIndex(int(i) + 1);
+        QWidget &daily = open("menudownloadnow", "Autodownload");
+        const auto asked = service.requests().size();
+        click(daily, "Command1");
+        waitUntil([&] { return service.requests().size() > asked; });
 
-    // Under a dialog, which the end closes.
-    inDialog("frmBrowseLists", [](QWidget &) { ASSERT_EQ(::kill(::getpid(), SIGTERM), 0); });
-    click(intraday, "cmdList");
-    waitUntil([this] { return !mainWindow().isVisible(); });
-    exitProgram();
-    EXPECT_EQ(services().settings.quoteRegion, "SG");
-    EXPECT_EQ(services().settingsStore.readSetting("iinterval", {}), "3");
-    expectNoHarm();
+        // Under a dialog, which the end closes.
+        inDialog("frmBrowseLists", [&](QWidget &) { ASSERT_EQ(::kill(::getpid(), endings[i].signal), 0); });
+        click(intraday, "cmdList");
+        if (endings[i].whileEnding) {
+            ASSERT_TRUE(mainWindow().isVisible());
+            ASSERT_EQ(::kill(::getpid(), *endings[i].whileEnding), 0);
+        }
+        waitUntil([this] { return !mainWindow().isVisible(); });
+        exitProgram();
+        EXPECT_EQ(services().settings.quoteRegion, i % 2 == 0 ? "SG" : "EU");
+        EXPECT_EQ(services().settingsStore.readSetting("iinterval", {}), QString::number(i + 1));
+        expectNoHarm();
+    }
 }
 
 /// A save of the desktop session stores what the windows store when they close, and the program goes on.

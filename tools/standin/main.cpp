@@ -22,8 +22,8 @@ using namespace tarvello;
 namespace {
 
 /// Serves the sample folder for as long as its program runs, and ends as that does. The program ends with
-/// the service, as on File > Exit: SIGTERM is passed on, and however else the service ends, the system sends
-/// the program SIGTERM.
+/// the service, as on File > Exit: SIGTERM, SIGINT and SIGHUP are passed on as SIGTERM, and however else the
+/// service ends, the system sends the program SIGTERM.
 int runSample(const paths::ProgramFolder &folder, standin::StandInService &service)
 {
     // When the port is taken, a copy is running already, and the program will say so.
@@ -34,7 +34,7 @@ int runSample(const paths::ProgramFolder &folder, standin::StandInService &servi
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.setChildProcessModifier([parent = ::getpid()] {
-        // Ctrl+C in the terminal then reaches the service alone, whose end ends the program.
+        // Ctrl+C in the terminal then reaches the service alone, which passes it on.
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
