@@ -235,7 +235,7 @@ Task<> CurrentQuotesRun::handleBatch(Pass pass, Batch batch, Leftovers *leftover
 
 void CurrentQuotesRun::handleFailedRequest(Pass pass, const Batch &batch, Leftovers &leftovers)
 {
-    const bool isFinal = pass == Pass::SecondRetry || batch.answer.outcome == Outcome::Garbled;
+    const bool isFinal = pass == Pass::SecondRetry;
     if (isFinal || isManual())
         m_services.log.writeLog(isFinal ? "Download failed" : "Some quotes were not found");
     for (const NamedSymbol &symbol : batch.symbols)

@@ -195,6 +195,11 @@ HistoryDay dayOf(QDate date, const Values &values, double ratio)
 
 } // namespace
 
+QByteArrayView cutShortLine(QByteArrayView answer)
+{
+    return answer.endsWith('\n') ? QByteArrayView() : answer.sliced(answer.lastIndexOf('\n') + 1);
+}
+
 DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, Log *log)
 {
     const auto note = [log](const auto &...pieces) {
@@ -205,9 +210,8 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
     const bool volumeColumn = answer.indexOf("Volume") > 0;
     const bool needsVolume = rules.rejectZeroVolume && !tradesWithoutVolume(rules.symbol);
     std::vector<QByteArrayView> lines = splitLines(answer);
-    // The service ends every line. An answer that announces no length can break off unnoticed, and a cut
-    // number, such as an adjusted close of 1 for 10.5, would pass for a whole one.
-    if (!lines.empty() && !answer.endsWith('\n')) {
+    // A cut number, such as an adjusted close of 1 for 10.5, would pass for a whole one.
+    if (!cutShortLine(answer).isEmpty()) {
         note("Cut short ", rules.symbol, ": ", lines.back());
         lines.pop_back();
     }

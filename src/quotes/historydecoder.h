@@ -33,6 +33,10 @@ struct DecodedHistory
     QDate last;
 };
 
+/// The service ends every line, the last one too. Returns the last line of an answer that lacks its line
+/// end, and so was cut on the way; an empty view when the answer is whole.
+QByteArrayView cutShortLine(QByteArrayView answer);
+
 /// Reads an answer of a history endpoint, which has the newest day first. Lines that hold no quote, or one
 /// with an impossible date or value, are left out, and so are days outside the period and a last line
 /// without its line end, which was cut. Of the lines of one day the first counts, as in an answer of current

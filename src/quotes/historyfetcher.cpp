@@ -117,7 +117,10 @@ Task<HistoryFetcher::Answer> HistoryFetcher::fetchUrl(Address address, HistoryRu
         if ((!reply.ok() && !reply.transportFailed()) || (isPage && text.toUpper().contains("NOT FOUND")))
             break;
         log.writeLog("Teller :", double(++attempts));
-        if (!isPage && (text.size() > scrapLength || decodeHistory(text, rules).last.isValid())) {
+        // An answer that announces no length can break off unnoticed; it is a failed try like any other.
+        if (const QByteArrayView cut = isPage ? QByteArrayView() : cutShortLine(text); !cut.isEmpty()) {
+            log.writeLog("Cut short ", rules.symbol, ": ", cut);
+        } else if (!isPage && (text.size() > scrapLength || decodeHistory(text, rules).last.isValid())) {
             m_lastAddress = address;
             m_lastAnswer = text;
             co_return Answer{.text = text};

@@ -67,8 +67,6 @@ Task<QuoteAnswer> QuoteLoader::load(QStringList symbols, QuoteSource source, std
     const QByteArray &body = fetched.answer.body;
     if (body.isEmpty() || body.startsWith('<'))
         co_return QuoteAnswer{.outcome = Outcome::Unanswered, .timedOut = fetched.timedOut};
-    if (!body.contains('\n'))
-        co_return QuoteAnswer{.outcome = Outcome::Garbled};
     co_return QuoteAnswer{Outcome::Answered, matchLines(symbols, body, source)};
 }
 

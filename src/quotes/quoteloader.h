@@ -28,7 +28,6 @@ struct QuoteAnswer
     enum class Outcome {
         Answered,
         Unanswered, ///< unreachable, timed out, empty, or an error page
-        Garbled,    ///< not even one whole line
         NoHost,
         Stopped,
     };

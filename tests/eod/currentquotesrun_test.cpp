@@ -103,6 +103,12 @@ TEST_F(CurrentQuotesRunTest, TheSymbolsOfACutAnswerAreTriedAgainAndStoreNothingO
     EXPECT_EQ(files::read(list.target.folder + "A.ASC"), crlfLines({"20260615,1,3,1,2,100"}));
     EXPECT_EQ(files::read(list.target.folder + "D.ASC"), crlfLines({"20260615,9,9,9,9,12345"}));
     EXPECT_THAT(reported(Problem::NotDownloaded), IsEmpty());
+
+    // An answer of one line that lost its line end has no whole line at all.
+    service.serve("/d/quotes.csv", "E,6/15/2026,t,1,1,1,1,1,N,Epsilon");
+    download({listOf("single", {"E"})});
+    EXPECT_THAT(quoteRequests().mid(5), ElementsAre("csv_main E", "csv_hk E", "csv_it E"));
+    EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("E"));
 }
 
 TEST_F(CurrentQuotesRunTest, AListFolderThatIsGoneIsSaidToBeMissing)

@@ -61,6 +61,7 @@ TEST_F(HistoryFetcherTest, JudgesAnAnswerAndTriesAgainWhereThatMayHelp)
         {{header + "2010-01-04,0,0,0,0,0,0\n"}, week, 1, {{week, Failed}}},
         {{header + "2026-06-15,0,0,0,0,0,0\n"}, today, 1, {}},
         {{header}, today, 1, {{today, Failed}}},
+        {{header + "2010-01-05,1,1,1,1,1,1\n2010-01-04,2,2,2,2,2,2"}, week, 2, {{week, Failed}}},
         {{"No Prices"}, week, 2, {{week, Failed}}},
         {standin::Reply::page("Sorry, the service is busy."), week, 2, {{week, Failed}}},
         {standin::Reply::page("Not found"), week, 1, {{week, Failed}}},

@@ -67,7 +67,9 @@ TEST_F(QuoteLoaderTest, OnlyATransportFailureIsTriedAgain)
         EXPECT_EQ(await(load()).outcome, Outcome::Unanswered);
     }
     service.serve("/d/quotes.csv", "IBM,6/15/2026,t,1,1,1,1,1,N,no line end");
-    EXPECT_EQ(await(load()).outcome, Outcome::Garbled);
+    const QuoteAnswer cut = await(load());
+    EXPECT_EQ(cut.outcome, Outcome::Answered);
+    EXPECT_EQ(cut.lines.value(0).verdict, Verdict::Cut);
     EXPECT_EQ(service.requests().size(), 5);
 }
 

@@ -72,21 +72,30 @@ TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
               crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
 }
 
-TEST_F(HistoryRunTest, AnAnswersLastLineWithoutItsLineEndIsLeftOutOfEveryFileAndLogged)
+TEST_F(HistoryRunTest, AnAnswerCutShortIsAFailedDownloadThatIsAskedForAgainAndReported)
 {
     enableLog();
     services().settings.adjustSplits = true;
     // The adjusted close of the 5th has lost its ".5".
-    service.serve("/table.csv", "Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-06,21,21,21,21,5,10.5\n"
-                                "2010-01-05,21,21,21,21,5,1");
+    const QByteArray whole = "Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-06,21,21,21,21,5,10.5\n"
+                             "2010-01-05,21,21,21,21,5,10.5\n";
+    service.serve("/table.csv", whole.chopped(4));
     add(ExportFormat::Ascii, ".ASC", {"A"});
-    add(ExportFormat::Vision2000, {}, {"A"});
 
-    download(week);
+    EXPECT_TRUE(download(week).missingAfterRetry);
 
-    EXPECT_EQ(files::read(folder + "A.ASC"), crlfLines({"20100106,10.5,10.5,10.5,10.5,10"}));
-    EXPECT_EQ(files::read(folder + "history-1.vsn").count("|A|"), 1);
+    EXPECT_THAT(filesIn(folder), IsEmpty());
+    EXPECT_THAT(rows("nietgelukt"), ElementsAre("A 2010-01-04 2010-01-08"));
+    EXPECT_THAT(rows("gelukt"), IsEmpty());
+    EXPECT_EQ(service.requests("/table.csv").size(), 2 * services().settings.requestAttempts);
     EXPECT_THAT(logText(), Has("cut short a: 2010-01-05,21,21,21,21,5,1\r"));
+
+    service.route("/table.csv", [&, asked = 0](const standin::Request &) mutable {
+        return standin::Reply{.body = ++asked == 1 ? whole.chopped(4) : whole};
+    });
+    EXPECT_FALSE(download(week).missingAfterRetry);
+    EXPECT_EQ(files::read(folder + "A.ASC"),
+              crlfLines({"20100105,10.5,10.5,10.5,10.5,10", "20100106,10.5,10.5,10.5,10.5,10"}));
 }
 
 TEST_F(HistoryRunTest, ExaminingStartsEachSymbolAtItsOwnLastDayOrElseAtItsFirst)

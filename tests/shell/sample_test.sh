@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# sample_test.sh BUILD: the sample program ends with its stand-in service, as on File > Exit, and leaves its
-# folder free for the next start.
+# sample_test.sh BUILD: the sample program does not start when its port is taken; it ends with its stand-in
+# service, as on File > Exit, and leaves its folder free for the next start.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -10,6 +10,24 @@ export HOME=$work QT_QPA_PLATFORM=offscreen
 folder=$work/sample
 "$1/bin/tarvello-standin" --make-sample "$folder"
 cmake --install "$1" --prefix "$folder" >/dev/null
+
+# Another program holds a port, which the folder is then given.
+"$1/bin/tarvello-standin" --port 0 >"$work/holder" 2>&1 &
+holder=$!
+for _ in $(seq 600); do
+    port=$(sed -n 's/^Serving made-up prices on localhost:\([0-9]*\)$/\1/p' "$work/holder")
+    [[ -n $port ]] && break
+    sleep 0.1
+done
+"$1/bin/tarvello-standin" --make-sample "$folder" --port "$port"
+grep -qx "default=localhost:$port" "$folder/tarvello.ini" || { echo "the port was not written"; exit 1; }
+status=0
+timeout 60 "$1/bin/tarvello-standin" --run-sample "$folder" >"$work/output" 2>&1 || status=$?
+((status == 1)) || { echo "a taken port ended the sample with $status"; cat "$work/output"; exit 1; }
+grep -q "port $port" "$work/output" && grep -q -- "--port" "$work/output" ||
+    { echo "the message does not say which port, or how to choose another"; cat "$work/output"; exit 1; }
+kill -TERM "$holder"
+wait "$holder" || true
 
 # Starts the service with its program, and waits until the program is up: until it catches SIGTERM.
 start() {

@@ -26,10 +26,18 @@ namespace {
 /// service ends, the system sends the program SIGTERM.
 int runSample(const paths::ProgramFolder &folder, standin::StandInService &service)
 {
-    // When the port is taken, a copy is running already, and the program will say so.
+    // The program would fetch its prices from whoever holds the port.
     const int port = Deployment::load(folder.deploymentFile()).hosts.url({Host::CsvMain, "/"}).port(0);
-    if (!service.start(quint16(port)))
-        qWarning("The stand-in service cannot listen on port %d.", port);
+    if (!service.start(quint16(port))) {
+        throw Error(
+            Error::PermissionDenied,
+            QString("The stand-in service cannot listen on port %1, which another program (or another "
+                    "copy of the sample) may hold, so the sample program is not started. Choose another "
+                    "port with --port, which --make-sample writes into %2: ./run.sh --port NUMBER, or "
+                    "tarvello-standin --make-sample %3 --port NUMBER.")
+                .arg(port)
+                .arg(QDir::toNativeSeparators(folder.deploymentFile()), folder.path()));
+    }
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -64,7 +72,11 @@ int serve(quint16 port, standin::StandInService &service)
 int main(int argc, char *argv[])
 {
     const QCoreApplication application(argc, argv);
-    const QCommandLineOption port("port", "Serve on this port; 0 takes a free one.", "number", "0");
+    const QCommandLineOption port(
+        "port",
+        "Serve on this port; 0 takes a free one. With --make-sample: the port that the folder's "
+        "tarvello.ini names.",
+        "number", "0");
     const QCommandLineOption makeSample("make-sample", "Give a new program folder sample lists, and end.",
                                         "folder");
     const QCommandLineOption sample("run-sample", "Start a sample folder's program and serve it.", "folder");
@@ -80,7 +92,14 @@ int main(int argc, char *argv[])
 
     try {
         if (parser.isSet(makeSample)) {
-            standin::makeSampleFolder(folderOf(makeSample));
+            std::optional<quint16> samplePort;
+            if (parser.isSet(port)) {
+                samplePort = parser.value(port).toUShort();
+                if (*samplePort == 0)
+                    throw Error(Error::InvalidArgument,
+                                "A sample folder's --port is a number from 1 to 65535.");
+            }
+            standin::makeSampleFolder(folderOf(makeSample), samplePort);
             return EXIT_SUCCESS;
         }
         const SystemClock clock;

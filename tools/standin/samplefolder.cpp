@@ -3,12 +3,21 @@
 #include "standin/madeupmarket.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace tarvello::standin {
 
 namespace {
 
-constexpr char sampleHost[] = "localhost:28642";
+/// Sets the line of the default host, which every role of the service follows.
+QByteArray servedOn(const QByteArray &deployment, quint16 port)
+{
+    static const QRegularExpression defaultHost("^default=[^\r\n]*", QRegularExpression::MultilineOption);
+    return QString::fromUtf8(deployment)
+        .replace(defaultHost, QString("default=localhost:%1").arg(port))
+        .toUtf8();
+}
 
 struct SampleList
 {
@@ -65,14 +74,17 @@ SigningKey sampleSigningKey(const paths::ProgramFolder &folder)
     return SigningKey(files::read(path));
 }
 
-void makeSampleFolder(const paths::ProgramFolder &folder)
+void makeSampleFolder(const paths::ProgramFolder &folder, std::optional<quint16> port)
 {
+    if (port && QFileInfo::exists(folder.deploymentFile()))
+        files::replace(folder.deploymentFile(), servedOn(files::read(folder.deploymentFile()), *port));
+
     // Without a launcher: the samples need no Windows program, so Wine must not set itself up for them.
-    const QByteArray deployment =
+    const QByteArray deployment = servedOn(
         defaultDeploymentFile()
             .replace("\nlauncher=wine", "\nlauncher=")
-            .replace("\ndefault=", QByteArray("\ndefault=") + sampleHost)
-            .replace("\npublic_key=\"", "\npublic_key=\"" + sampleSigningKey(folder).publicKey().toLatin1());
+            .replace("\npublic_key=\"", "\npublic_key=\"" + sampleSigningKey(folder).publicKey().toLatin1()),
+        port.value_or(samplePort));
     if (!setUpProgramFolder(folder, deployment))
         return;
 
