@@ -298,6 +298,21 @@ TEST_F(LibraryTest, WhatACutOffSaveLeftIsMendedOrLeftAlone)
     EXPECT_THAT(filesIn(folder), ElementsAre("EMASTER", "F1.DAT", "F2.DAT", "F4.DAT", "MASTER", "f3.dat"));
 }
 
+TEST_F(LibraryTest, AnUnlistedDataFileIsTakenOnlyWhenItsHeaderCountsNoBar)
+{
+    fill(1);
+    // Someone's bar of four fields: as short as a header of seven.
+    const QByteArray oneBar = record(16, {{2, "\2"}}) + hex("00000081").repeated(4);
+    files::create(folder + "F2.DAT", oneBar);
+    files::create(folder + "F3.DAT", record(28, {{2, "\1"}}) + "half a bar");
+    files::create(folder + "F4.DAT", {});
+    const auto writer = open();
+    for (const int number : {3, 4, 5})
+        EXPECT_EQ(writer->addSecurity(QString::number(number), {}, Periodicity::Daily).number, number);
+    writer->saveFolder();
+    EXPECT_EQ(files::read(folder + "F2.DAT"), oneBar);
+}
+
 TEST_F(LibraryTest, AKilledFirstWriteOfASecurityLeavesNothingThatTheNextOneDoesNotMend)
 {
     fill(1);

@@ -248,8 +248,7 @@ int SecurityFolder::freeNumber()
 {
     // A data file that no index lists may be all that is left of somebody's prices.
     const auto holdsBars = [this](const QString &name) {
-        constexpr qint64 longestHeader = 32;
-        return m_listing->contains(name) && FileStamp::of(m_listing->pathOf(name)).size > longestHeader;
+        return m_listing->contains(name) && DataFile::holdsBars(m_listing->pathOf(name));
     };
     for (int &number = m_lowestFreeNumber; number <= Catalog::lastNumber; ++number) {
         if (!m_catalog->withNumber(number) && !holdsBars(dataFileName(number)))
