@@ -163,6 +163,27 @@ TEST_F(ExportRunTest, AFileThatAnotherCopyMadeSinceTheFolderWasListedIsWrittenIn
     EXPECT_THAT(prompts.takeTexts(), IsEmpty());
 }
 
+TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can leave a link to another user";
+    const QTemporaryDir rootsFolder;
+    const QString secret = rootsFolder.filePath("secret");
+    files::create(secret, "root's");
+    QFile::link(secret, folder + "A.ASC");
+    ASSERT_EQ(::lchown(QFile::encodeName(folder + "A.ASC").constData(), 65534, 65534), 0);
+
+    EXPECT_THAT(writeList(ascii, {quoteOf("A"), quoteOf("B")}), ElementsAre("A"));
+    await(run.beginList(ascii));
+    EXPECT_FALSE(await(run.writeHistory({.symbol = "A", .days = {HistoryDay::of(quoteOf("A"))}})));
+    await(run.endList(ListEnd::Completed));
+
+    EXPECT_EQ(files::read(secret), "root's");
+    EXPECT_EQ(files::read(folder + "B.ASC"), crlfLines({today}));
+    EXPECT_THAT(run.messages(), ElementsAre(Has(folder + "A.ASC")));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(folder + "A.ASC")));
+}
+
 TEST_F(ExportRunTest, AHistoryDoesNotTakeAFileWithoutLineFeedsForOneDay)
 {
     const QByteArray stored = "20260615,1\r20260616,2\r";
