@@ -334,9 +334,10 @@ void Replacement::commit()
     m_committed = true;
 }
 
-void Replacement::commitAsNew()
+void Replacement::commitAsNew(Sync sync)
 {
-    onDraft([this] { m_draft.sync(); });
+    if (sync == Sync::Yes)
+        onDraft([this] { m_draft.sync(); });
     rename(draftPath(), m_path);
     m_committed = true;
 }
@@ -353,11 +354,11 @@ void replace(const QString &path, QByteArrayView bytes)
     replacement.commit();
 }
 
-void create(const QString &path, QByteArrayView bytes)
+void create(const QString &path, QByteArrayView bytes, Sync sync)
 {
     Replacement replacement(path);
     replacement.write(bytes);
-    replacement.commitAsNew();
+    replacement.commitAsNew(sync);
 }
 
 void append(const QString &path, QByteArrayView bytes)

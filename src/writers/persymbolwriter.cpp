@@ -38,11 +38,11 @@ PerSymbolWriter::SymbolFile PerSymbolWriter::fileToWrite(const NamedSymbol &symb
     return file;
 }
 
-bool PerSymbolWriter::startFile(const SymbolFile &file, QByteArrayView content)
+bool PerSymbolWriter::makeFile(const SymbolFile &file, QByteArrayView content, files::Sync sync)
 {
     bool isMade = true;
     try {
-        files::create(file.path, content);
+        files::create(file.path, content, sync);
     } catch (const Error &error) {
         if (error.number() != Error::FileExists)
             throw;
@@ -55,7 +55,7 @@ bool PerSymbolWriter::startFile(const SymbolFile &file, QByteArrayView content)
 void PerSymbolWriter::rewrite(const SymbolFile &file,
                               const std::function<QByteArray(const QByteArray &)> &merge)
 {
-    if (!file.exists && startFile(file, merge({})))
+    if (!file.exists && makeFile(file, merge({}), files::Sync::Yes))
         return;
     const auto stored = files::File::openForUpdate(file.path);
     const QByteArray content = stored.readAll();
