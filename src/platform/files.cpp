@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,21 +49,48 @@ bool writeAll(int descriptor, qint64 offset, QByteArrayView bytes)
     return true;
 }
 
+/// Where a path leads, link by link. A link is followed only when it is this user's or root's, as the system
+/// does in sticky shared folders: in a folder that others may write, another user's link could otherwise have
+/// the program read or write any file that it may.
+QString linkTarget(const QString &path, QStringView action)
+{
+    QByteArray name = nativeName(path);
+    for (int links = 0; links < 40; ++links) {
+        struct stat status = {};
+        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return QFile::decodeName(name);
+        if (status.st_uid != ::geteuid() && status.st_uid != 0)
+            throw Error(Error::PermissionDenied,
+                        QString("Cannot %1 %2: it is another user's link").arg(action, path));
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(name.constData(), target.data(), target.size());
+        if (length < 0)
+            fail(action, path);
+        target.truncate(length);
+        name = target.startsWith('/') ? target : name.first(name.lastIndexOf('/') + 1) + target;
+    }
+    throw Error::fromSystem(ELOOP, action, path);
+}
+
 /// A link's target is what gets replaced, so that the link stays a link.
 QString followLink(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    const QString target = linkTarget(path, u"write");
+    return QFileInfo::exists(target) ? target : path;
 }
 
 } // namespace
 
-File::File(const QString &path, int flags)
-    : m_path(path)
-    , m_descriptor(::open(nativeName(path).constData(), flags | O_CLOEXEC, 0666))
+File::File(const QString &path, int flags) : m_path(path)
 {
+    const QStringView action = flags & O_CREAT ? u"create" : u"open";
+    m_descriptor = ::open(nativeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_descriptor < 0 && errno == ELOOP && !(flags & O_NOFOLLOW)) {
+        const QString target = linkTarget(path, action);
+        m_descriptor = ::open(nativeName(target).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
     if (m_descriptor < 0)
-        fail(flags & O_CREAT ? u"create" : u"open", path);
+        fail(action, path);
 }
 
 File File::openForReading(const QString &path)
@@ -306,9 +334,10 @@ void Replacement::commit()
     m_committed = true;
 }
 
-void Replacement::commitAsNew()
+void Replacement::commitAsNew(Sync sync)
 {
-    onDraft([this] { m_draft.sync(); });
+    if (sync == Sync::Yes)
+        onDraft([this] { m_draft.sync(); });
     rename(draftPath(), m_path);
     m_committed = true;
 }
@@ -325,11 +354,11 @@ void replace(const QString &path, QByteArrayView bytes)
     replacement.commit();
 }
 
-void create(const QString &path, QByteArrayView bytes)
+void create(const QString &path, QByteArrayView bytes, Sync sync)
 {
     Replacement replacement(path);
     replacement.write(bytes);
-    replacement.commitAsNew();
+    replacement.commitAsNew(sync);
 }
 
 void append(const QString &path, QByteArrayView bytes)

@@ -9,6 +9,7 @@
 
 /// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
 /// was: a rewrite is synced beside the file and renamed over it, and an append that falls short is cut back.
+/// A link is followed only when it is this user's or root's, as the system does in sticky shared folders.
 namespace tarvello::files {
 
 /// An open file.
@@ -62,6 +63,10 @@ private:
     int m_descriptor = -1;
 };
 
+/// Whether a new file is to wait for the disk: without, it is whole or missing after a kill, but may be empty
+/// after a power cut.
+enum class Sync { Yes, No };
+
 /// New content for a file, written piece by piece. The file changes only at commit(), and all at once.
 class Replacement
 {
@@ -80,7 +85,7 @@ public:
     void commit();
 
     /// As commit(), but fails if the file exists.
-    void commitAsNew();
+    void commitAsNew(Sync sync = Sync::Yes);
 
 private:
     friend void clearLeftoverDrafts(const QString &folder);
@@ -103,7 +108,7 @@ QByteArray read(const QString &path);
 void replace(const QString &path, QByteArrayView bytes);
 
 /// Creates a file that must not exist yet. It appears whole or not at all.
-void create(const QString &path, QByteArrayView bytes);
+void create(const QString &path, QByteArrayView bytes, Sync sync = Sync::Yes);
 
 /// Appends to a file, which is created when it is missing.
 void append(const QString &path, QByteArrayView bytes);

@@ -49,6 +49,17 @@ QString FolderListing::pathOf(const QString &name) const
     return m_folder + *std::min_element(first, last);
 }
 
+QStringList FolderListing::namesStartingWith(const QString &prefix) const
+{
+    const QString folded = prefix.toCaseFolded();
+    QStringList names;
+    for (auto each = m_spellings.cbegin(); each != m_spellings.cend(); ++each) {
+        if (each.key().startsWith(folded))
+            names += *each;
+    }
+    return names;
+}
+
 void FolderListing::add(const QString &name)
 {
     m_spellings.insert(name.toCaseFolded(), name);

@@ -19,6 +19,9 @@ public:
     /// The path of the file that goes by `name`: in its own spelling if it exists, else as given.
     QString pathOf(const QString &name) const;
 
+    /// The names, in their own spelling, that begin with `prefix`.
+    QStringList namesStartingWith(const QString &prefix) const;
+
     /// Keep the listing true after creating or removing a file.
     void add(const QString &name);
     void remove(const QString &name);

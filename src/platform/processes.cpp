@@ -14,6 +14,11 @@ bool isSuperuser()
     return ::geteuid() == 0;
 }
 
+QString userId()
+{
+    return QString::number(::geteuid());
+}
+
 void startProgram(const QString &path)
 {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);

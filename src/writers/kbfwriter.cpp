@@ -102,8 +102,8 @@ void KbfWriter::write(const Quote &quote)
     logQuote(log(), quote);
     const SymbolFile file = fileToWrite({quote.symbol, quote.name});
     const QByteArray record = kbfRecord(quote.date, quote.high, quote.low, quote.close, quote.volume);
-    if (!file.exists)
-        return startFile(file, record);
+    if (!file.exists && startFile(file, record))
+        return;
 
     auto stored = files::File::openForUpdate(file.path);
     const qint64 size = stored.size();

@@ -38,26 +38,25 @@ PerSymbolWriter::SymbolFile PerSymbolWriter::fileToWrite(const NamedSymbol &symb
     return file;
 }
 
-void PerSymbolWriter::startFile(const SymbolFile &file, QByteArrayView firstDay)
+bool PerSymbolWriter::makeFile(const SymbolFile &file, QByteArrayView content, files::Sync sync)
 {
-    auto created = files::File::create(file.path);
+    bool isMade = true;
     try {
-        created.append(firstDay);
-    } catch (const Error &) {
-        tryQuietly([&] { files::remove(file.path); });
-        throw;
+        files::create(file.path, content, sync);
+    } catch (const Error &error) {
+        if (error.number() != Error::FileExists)
+            throw;
+        isMade = false;
     }
     listing().add(file.name);
+    return isMade;
 }
 
 void PerSymbolWriter::rewrite(const SymbolFile &file,
                               const std::function<QByteArray(const QByteArray &)> &merge)
 {
-    if (!file.exists) {
-        files::create(file.path, merge({}));
-        listing().add(file.name);
+    if (!file.exists && makeFile(file, merge({}), files::Sync::Yes))
         return;
-    }
     const auto stored = files::File::openForUpdate(file.path);
     const QByteArray content = stored.readAll();
     if (const QByteArray merged = merge(content); merged != content)

@@ -28,8 +28,13 @@ protected:
     /// As fileOf(), but tells the user when another symbol of the list has written to the same file.
     SymbolFile fileToWrite(const NamedSymbol &symbol);
 
-    /// Makes a missing file from its first day. With so little at stake it is not synced.
-    void startFile(const SymbolFile &file, QByteArrayView firstDay);
+    /// Makes a missing file from its first day, whole or not at all. With so little at stake it is not
+    /// synced. False when another copy of the program has made it since the folder was listed: then it is
+    /// written as one that exists.
+    bool startFile(const SymbolFile &file, QByteArrayView firstDay)
+    {
+        return makeFile(file, firstDay, files::Sync::No);
+    }
 
     /// Rewrites or makes a file from what `merge` makes of its content: one read and at most one write.
     void rewrite(const SymbolFile &file, const std::function<QByteArray(const QByteArray &)> &merge);
@@ -39,6 +44,7 @@ protected:
 
 private:
     FolderListing &listing();
+    bool makeFile(const SymbolFile &file, QByteArrayView content, files::Sync sync);
 
     WriterContext m_context;
     bool m_byName;

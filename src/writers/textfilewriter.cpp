@@ -27,8 +27,8 @@ void TextFileWriter::write(const Quote &quote)
     const SymbolFile file = fileToWrite({quote.symbol, quote.name});
     const DatedLine day{dateNumber(quote.date),
                         textLine(m_merge.layout, toWindows1252(file.stem), HistoryDay::of(quote))};
-    if (!file.exists)
-        return startFile(file, day.text + crlf);
+    if (!file.exists && startFile(file, day.text + crlf))
+        return;
 
     // The daily case, a day after the last one, costs the same however long the file is.
     std::optional<files::File> stored;

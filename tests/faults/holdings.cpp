@@ -69,9 +69,8 @@ Contents holdingsUnder(const QString &root)
             addSecurities(holdings, root + "metastock");
         else if (name.endsWith(u".tmp"))
             continue;
-        else if (name.startsWith(u"symbols/") && !file->isEmpty())
-            holdings[name] =
-                file->mid(file->startsWith("\r\n") ? 2 : 0); // once empty, it starts with a blank line
+        else if (name.startsWith(u"symbols/"))
+            holdings[name] = *file;
         else if (name.startsWith(u"shared/") && (file->contains("BEHIND") || file->contains("B\0E\0H"_qba)))
             holdings[name] = *file;
     }

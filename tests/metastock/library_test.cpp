@@ -298,6 +298,21 @@ TEST_F(LibraryTest, WhatACutOffSaveLeftIsMendedOrLeftAlone)
     EXPECT_THAT(filesIn(folder), ElementsAre("EMASTER", "F1.DAT", "F2.DAT", "F4.DAT", "MASTER", "f3.dat"));
 }
 
+TEST_F(LibraryTest, AnUnlistedDataFileIsTakenOnlyWhenItsHeaderCountsNoBar)
+{
+    fill(1);
+    // Someone's bar of four fields: as short as a header of seven.
+    const QByteArray oneBar = record(16, {{2, "\2"}}) + hex("00000081").repeated(4);
+    files::create(folder + "F2.DAT", oneBar);
+    files::create(folder + "F3.DAT", record(28, {{2, "\1"}}) + "half a bar");
+    files::create(folder + "F4.DAT", {});
+    const auto writer = open();
+    for (const int number : {3, 4, 5})
+        EXPECT_EQ(writer->addSecurity(QString::number(number), {}, Periodicity::Daily).number, number);
+    writer->saveFolder();
+    EXPECT_EQ(files::read(folder + "F2.DAT"), oneBar);
+}
+
 TEST_F(LibraryTest, AKilledFirstWriteOfASecurityLeavesNothingThatTheNextOneDoesNotMend)
 {
     fill(1);
@@ -323,6 +338,62 @@ TEST_F(LibraryTest, AKilledFirstWriteOfASecurityLeavesNothingThatTheNextOneDoesN
     writer->saveFolder();
     EXPECT_THAT(datesOf("NEW"), ElementsAre(2026'01'05, 2026'01'06));
     EXPECT_THAT(filesIn(folder), ElementsAre("EMASTER", "F1.DAT", "F2.DAT", "MASTER"));
+}
+
+TEST_F(LibraryTest, AnotherUsersKilledAdditionsStopNoAdditionInASharedFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    constexpr uid_t nobody = 65534;
+    const auto exitCodeAs = [](uid_t user, const std::function<void()> &work) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(2);
+            try {
+                work();
+            } catch (const Error &error) {
+                std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // As a folder that all users share, where only a file's owner may delete it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    for (const auto &[killed, adding] : {std::pair{uid_t(0), nobody}, std::pair{nobody, uid_t(0)}}) {
+        for (const QString &name : filesIn(folder))
+            files::remove(folder + name);
+        ASSERT_EQ(exitCodeAs(adding, [this] { fill(1); }), 0);
+        ASSERT_EQ(exitCodeAs(killed,
+                             [this] {
+                                 const auto writer = open();
+                                 writer->appendArrays(writer->addSecurity("BARS", {}, Periodicity::Daily),
+                                                      {day(2026'01'05)});
+                                 writer->addSecurity("NONE", {}, Periodicity::Daily);
+                                 ::_exit(0); // before the indexes list them
+                             }),
+                  0);
+
+        EXPECT_EQ(exitCodeAs(adding,
+                             [this] {
+                                 const auto writer = open();
+                                 writer->appendArrays(writer->addSecurity("OWN", {}, Periodicity::Daily),
+                                                      {day(2026'01'06)});
+                                 writer->saveFolder();
+                             }),
+                  0)
+            << "as " << adding;
+        const auto own = open()->findSecurity("OWN", Periodicity::Daily);
+        ASSERT_TRUE(own) << "as " << adding;
+        // Only root may delete another user's files here, and take their numbers again.
+        EXPECT_EQ(own->number, adding == 0 ? 2 : 4);
+        EXPECT_THAT(open()->loadData(*own), ElementsAre(day(2026'01'06)));
+        EXPECT_EQ(open()->securityCount(), 2);
+    }
 }
 
 TEST_F(LibraryTest, AKillAtAnyMomentKeepsEverySavedBar)

@@ -204,6 +204,47 @@ TEST_F(FilesTest, ADraftOfAnotherUserIsSteppedOverAndLeftAlone)
     }
 }
 
+TEST_F(FilesTest, ALinkIsFollowedOnlyWhenItIsOurOwnOrRoots)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can leave a link to another user";
+    // Another user's link, in a folder that all may write, to a file of root's that they cannot reach.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const QTemporaryDir rootsFolder;
+    const QString secret = rootsFolder.filePath("secret");
+    const QString missing = rootsFolder.filePath("missing");
+    files::create(secret, "root's");
+    const auto linkTo = [this](const QString &target, uid_t owner) {
+        files::remove(path);
+        QFile::link(target, path);
+        return ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
+    };
+    const std::function<void()> steps[] = {
+        [this] { files::File::openForReading(path); },
+        [this] { files::File::openForUpdate(path).append("theirs"); },
+        [this] { files::append(path, "theirs"); },
+        [this] { files::replace(path, "theirs"); },
+        [this] { files::File::tryLock(path); },
+    };
+    for (const QString &target : {secret, missing}) {
+        for (const auto &step : steps) {
+            ASSERT_TRUE(linkTo(target, nobody));
+            try {
+                step();
+                ADD_FAILURE() << "followed to " << qPrintable(target);
+            } catch (const Error &error) {
+                EXPECT_THAT(error.description(), Has(path + ": it is another user's link"));
+            }
+        }
+    }
+    EXPECT_EQ(files::read(secret), "root's");
+    EXPECT_FALSE(files::fileExists(missing));
+
+    ASSERT_TRUE(linkTo(secret, 0));
+    files::append(path, " and mine");
+    EXPECT_EQ(files::read(secret), "root's and mine");
+}
+
 TEST_F(FilesTest, ATidiedFolderKeepsOnlyTheDraftsThatAreHeldOrNotOurs)
 {
     const QString leftover = draftOf(folder.filePath("quotes20261228-1.xls"));

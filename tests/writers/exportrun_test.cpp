@@ -137,6 +137,53 @@ TEST_F(ExportRunTest, TwoSymbolsThatShareAFileAreToldOf)
                 ElementsAre(Has("ABC-A and ABC-B share the file " + folder + "AbcHoldng.ASC")));
 }
 
+TEST_F(ExportRunTest, AFileThatAnotherCopyMadeSinceTheFolderWasListedIsWrittenIntoAsItIs)
+{
+    Settings &settings = services().settings;
+    settings.exportKbf = true;
+    settings.kbfFolder = folder;
+    writeList(ascii, {quoteOf("LISTED")});
+    const QByteArray earlier = kbfRecord({2026, 6, 12}, 1, 1, 1, 1);
+    for (const QString &symbol : QStringList{"DAY", "HISTORY"}) {
+        files::create(folder + symbol + ".ASC", "20260612,1\r\n");
+        files::create(folder + symbol + ".kbf", earlier);
+    }
+
+    EXPECT_THAT(writeList(ascii, {quoteOf("DAY")}), IsEmpty());
+    await(run.beginList(ascii));
+    EXPECT_TRUE(await(run.writeHistory({.symbol = "HISTORY", .days = {HistoryDay::of(quoteOf("HISTORY"))}})));
+    EXPECT_THAT(await(run.endList(ListEnd::Completed)), IsEmpty());
+
+    const QByteArray record = kbfRecord({2026, 6, 15}, 12.9, 0, 12.75, 150300);
+    for (const QString &symbol : QStringList{"DAY", "HISTORY"}) {
+        EXPECT_EQ(files::read(folder + symbol + ".ASC"), crlfLines({"20260612,1", today}))
+            << qPrintable(symbol);
+        EXPECT_EQ(files::read(folder + symbol + ".kbf"), earlier + record) << qPrintable(symbol);
+    }
+    EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+}
+
+TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can leave a link to another user";
+    const QTemporaryDir rootsFolder;
+    const QString secret = rootsFolder.filePath("secret");
+    files::create(secret, "root's");
+    QFile::link(secret, folder + "A.ASC");
+    ASSERT_EQ(::lchown(QFile::encodeName(folder + "A.ASC").constData(), 65534, 65534), 0);
+
+    EXPECT_THAT(writeList(ascii, {quoteOf("A"), quoteOf("B")}), ElementsAre("A"));
+    await(run.beginList(ascii));
+    EXPECT_FALSE(await(run.writeHistory({.symbol = "A", .days = {HistoryDay::of(quoteOf("A"))}})));
+    await(run.endList(ListEnd::Completed));
+
+    EXPECT_EQ(files::read(secret), "root's");
+    EXPECT_EQ(files::read(folder + "B.ASC"), crlfLines({today}));
+    EXPECT_THAT(run.messages(), ElementsAre(Has(folder + "A.ASC")));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(folder + "A.ASC")));
+}
+
 TEST_F(ExportRunTest, AHistoryDoesNotTakeAFileWithoutLineFeedsForOneDay)
 {
     const QByteArray stored = "20260615,1\r20260616,2\r";

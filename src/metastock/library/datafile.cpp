@@ -59,6 +59,17 @@ DataFile DataFile::openForUpdate(const QString &path, quint8 fieldMask)
     return data;
 }
 
+bool DataFile::holdsBars(const QString &path)
+{
+    try {
+        // The count is written after the bars, so what lies beyond it was cut off before it was stored.
+        const QByteArray head = files::File::openForReading(path).read(0, countOffset + 2);
+        return head.size() == countOffset + 2 && valueAt<quint16>(head, countOffset) > 1;
+    } catch (const Error &) {
+        return true;
+    }
+}
+
 DataFile::DataFile(files::File file, quint8 fieldMask)
     : m_file(std::move(file))
     , m_fieldMask(fieldMask)

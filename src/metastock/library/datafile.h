@@ -25,6 +25,9 @@ public:
     /// A file that is missing or empty gets its header.
     static DataFile openForUpdate(const QString &path, quint8 fieldMask);
 
+    /// False only when the header counts no bar, whatever else the file holds. One that cannot be read may.
+    static bool holdsBars(const QString &path);
+
     int count() const { return m_count; }
 
     /// Only while count() is not 0.

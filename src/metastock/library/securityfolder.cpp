@@ -1,6 +1,7 @@
 #include "metastock/library/securityfolder.h"
 
 #include "platform/codepage.h"
+#include "platform/processes.h"
 
 #include <QSet>
 
@@ -13,8 +14,14 @@ namespace {
 constexpr qsizetype longestSymbol = 14;
 
 /// Where the numbers of the securities added since the last save are noted, one a line. Readers of the folder
-/// pass over a file of another name.
+/// pass over a file of another name. Each user has a note of their own, since in a folder that all share,
+/// only its owner may be able to change or delete one.
 constexpr QLatin1StringView additionsFile(".tarvello-additions");
+
+QString ownNote()
+{
+    return additionsFile + u'-' + processes::userId();
+}
 
 QString dataFileName(int number)
 {
@@ -80,14 +87,9 @@ Catalog &SecurityFolder::catalog(Access access)
         throw inUseError(m_path);
     if (m_damage)
         throw Error(*m_damage);
-    // Only a writer that was killed leaves the note to the next one that holds the lock.
-    if (m_listing->contains(additionsFile)) {
-        try {
-            clearUnfinishedAdditions();
-        } catch (const Error &) {
-            // What stays is what the kill left, in no reader's way; a later look tries again.
-        }
-    }
+    // Only a writer that was killed leaves a note to the next one that holds the lock.
+    if (const QStringList notes = m_listing->namesStartingWith(additionsFile); !notes.isEmpty())
+        clearUnfinishedAdditions(notes);
     if (access == Access::Change)
         m_lock = std::move(lock);
     return *m_catalog;
@@ -123,10 +125,10 @@ void SecurityFolder::saveFolder()
     if (!m_lock)
         return;
     m_catalog->save();
-    if (m_listing->contains(additionsFile)) {
+    if (const QString note = ownNote(); m_listing->contains(note)) {
         try {
-            files::remove(m_listing->pathOf(additionsFile));
-            m_listing->remove(additionsFile);
+            files::remove(m_listing->pathOf(note));
+            m_listing->remove(note);
         } catch (const Error &) {
             // It lists only numbers that the indexes list now, which the next look passes over.
         }
@@ -137,27 +139,40 @@ void SecurityFolder::saveFolder()
 
 void SecurityFolder::noteAddition(int number)
 {
-    files::append(m_listing->pathOf(additionsFile), QByteArray::number(number) + '\n');
-    if (!m_listing->contains(additionsFile))
-        m_listing->add(additionsFile);
+    const QString note = ownNote();
+    files::append(m_listing->pathOf(note), QByteArray::number(number) + '\n');
+    if (!m_listing->contains(note))
+        m_listing->add(note);
 }
 
-void SecurityFolder::clearUnfinishedAdditions()
+void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
 {
-    const QString note = m_listing->pathOf(additionsFile);
-    for (const QByteArray &line : files::read(note).split('\n')) {
-        bool isNumber = false;
-        const int number = line.toInt(&isNumber);
-        if (!isNumber || m_catalog->withNumber(number))
-            continue;
-        if (const QString name = dataFileName(number); m_listing->contains(name)) {
+    for (const QString &note : notes) {
+        try {
+            for (const QByteArray &line : files::read(m_listing->pathOf(note)).split('\n')) {
+                bool isNumber = false;
+                const int number = line.toInt(&isNumber);
+                if (isNumber && !m_catalog->withNumber(number))
+                    removeLeftovers({dataFileName(number)});
+            }
+            files::remove(m_listing->pathOf(note));
+            m_listing->remove(note);
+        } catch (const Error &) {
+            // What stays is what the kill left, in no reader's way: another user's in a folder where only
+            // they may delete it, or what a later look tries again.
+        }
+    }
+    m_stamps = currentStamps();
+}
+
+void SecurityFolder::removeLeftovers(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (m_listing->contains(name)) {
             files::remove(m_listing->pathOf(name));
             m_listing->remove(name);
         }
     }
-    files::remove(note);
-    m_listing->remove(additionsFile);
-    m_stamps = currentStamps();
 }
 
 int SecurityFolder::securityCount()
@@ -248,8 +263,7 @@ int SecurityFolder::freeNumber()
 {
     // A data file that no index lists may be all that is left of somebody's prices.
     const auto holdsBars = [this](const QString &name) {
-        constexpr qint64 longestHeader = 32;
-        return m_listing->contains(name) && FileStamp::of(m_listing->pathOf(name)).size > longestHeader;
+        return m_listing->contains(name) && DataFile::holdsBars(m_listing->pathOf(name));
     };
     for (int &number = m_lowestFreeNumber; number <= Catalog::lastNumber; ++number) {
         if (!m_catalog->withNumber(number) && !holdsBars(dataFileName(number)))
@@ -267,21 +281,23 @@ Security SecurityFolder::addSecurity(const QString &symbol, const QString &name,
 
     const bool isDaily = periodicity == Periodicity::Daily;
     const quint8 mask = isDaily ? fields::daily : fields::intraday;
-    const IndexEntry entry{.number = freeNumber(),
-                           .symbol = symbol,
-                           .name = name,
-                           .period = isDaily ? 'D' : 'I',
-                           .fieldMask = mask,
-                           .fieldCount = std::popcount(mask)};
-
-    noteAddition(entry.number);
-    // Some readers would take the fields from the .DOP file of the number's last owner.
-    for (const QString &leftover : {dataFileName(entry.number), QString("F%1.DOP").arg(entry.number)}) {
-        if (m_listing->contains(leftover)) {
-            files::remove(m_listing->pathOf(leftover));
-            m_listing->remove(leftover);
+    IndexEntry entry{.symbol = symbol,
+                     .name = name,
+                     .period = isDaily ? 'D' : 'I',
+                     .fieldMask = mask,
+                     .fieldCount = std::popcount(mask)};
+    for (;; ++m_lowestFreeNumber) {
+        entry.number = freeNumber();
+        try {
+            // Some readers would take the fields from the .DOP file of the number's last owner.
+            removeLeftovers({dataFileName(entry.number), QString("F%1.DOP").arg(entry.number)});
+            break;
+        } catch (const Error &) {
+            // Another user's, in a folder where only they may delete it: the number stays theirs.
         }
     }
+
+    noteAddition(entry.number);
     openData(entry);
     m_catalog->add(entry);
     return securityOf(*m_catalog->withNumber(entry.number));

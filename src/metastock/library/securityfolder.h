@@ -52,8 +52,9 @@ private:
     int freeNumber();
 
     void noteAddition(int number);
-    /// Deletes the data files of additions that no index came to list, and the note.
-    void clearUnfinishedAdditions();
+    /// Deletes the data files of additions that no index came to list, and the notes, where it may.
+    void clearUnfinishedAdditions(const QStringList &notes);
+    void removeLeftovers(const QStringList &names);
 
     QString m_path;
     std::unique_ptr<FolderLock> m_lock;
