@@ -696,6 +696,11 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
         {fuzzed("formula-cut-short"), "Cannot read " + path + ": it is damaged"},
         // a cell of a text that the table says it has, and does not hold
         {withTexts(blank, 3, {}, 2), "Cannot read " + path + ": it is damaged"},
+        // a text cell of the size of a plain text of its length, whose options announce formatting runs
+        {withRecordsAt(
+             blank, xls::SheetWindow,
+             recordOf(xls::OwnTextCell, xls::Fields().u16(0).u16(0).u16(15).u16(3).u8(0x08).u16(4).raw("O"))),
+         "Cannot read " + path + ": it is damaged"},
     };
     for (const auto &[content, text] : templates) {
         if (content)

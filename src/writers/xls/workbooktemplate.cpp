@@ -24,6 +24,9 @@ constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype rowIndexHeadSize = 16;
 constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
 
+// What a text's options say follows them
+constexpr int wideText = 0x01, textWithPhonetics = 0x04, textWithRuns = 0x08;
+
 bool isCell(quint16 type)
 {
     switch (type) {
@@ -117,11 +120,18 @@ bool hasItsSize(quint16 type, QByteArrayView content)
                && u16At(content, size - 2) == u16At(content, 2) + count - 1;
     }
     case OwnTextCell: {
-        // An empty text may leave out its options.
+        // An empty text may leave out its options. Readers take the counts of runs and phonetics that the
+        // options announce, and skip those, wherever that takes them.
         if (size < 9)
             return size == 8 && u16At(content, 6) == 0;
-        const qsizetype length = u16At(content, 6) * (u8At(content, 8) & 1 ? 2 : 1);
-        return size >= 9 + length;
+        const quint8 options = u8At(content, 8);
+        const qsizetype phoneticsAt = options & textWithRuns ? 11 : 9;
+        const qsizetype textAt = phoneticsAt + (options & textWithPhonetics ? 4 : 0);
+        if (size < textAt)
+            return false;
+        const qint64 runs = options & textWithRuns ? u16At(content, 9) : 0;
+        const qint64 phonetics = options & textWithPhonetics ? u32At(content, phoneticsAt) : 0;
+        return size >= textAt + u16At(content, 6) * (options & wideText ? 2 : 1) + 4 * runs + phonetics;
     }
     case RichTextCell:
         return size >= 9;
@@ -371,7 +381,6 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
 
 void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
 {
-    constexpr int isWide = 0x01, hasPhonetics = 0x04, hasRuns = 0x08;
     m_texts.exists = true;
     m_texts.references = u32At(records.first().content, 0);
     const quint32 count = u32At(records.first().content, 4);
@@ -382,9 +391,9 @@ void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
             m_texts.places += {reader.recordStart() + reader.inRecord(), reader.inRecord()};
         const quint16 length = reader.take<quint16>();
         const quint8 options = reader.take<quint8>();
-        const quint16 runs = options & hasRuns ? reader.take<quint16>() : 0;
-        const quint32 phonetics = options & hasPhonetics ? reader.take<quint32>() : 0;
-        const QString text = reader.characters(length, options & isWide);
+        const quint16 runs = options & textWithRuns ? reader.take<quint16>() : 0;
+        const quint32 phonetics = options & textWithPhonetics ? reader.take<quint32>() : 0;
+        const QString text = reader.characters(length, options & wideText);
         reader.skip(4 * qint64(runs) + phonetics);
         // A text of the rows is looked up among the plain ones.
         if (runs == 0 && phonetics == 0 && !m_texts.numbers.contains(text))
