@@ -149,20 +149,51 @@ QByteArray withStream(const QByteArray &file, const std::function<void(QByteArra
     return compound.bytesWith(u"Workbook", {stream});
 }
 
+/// The workbook with records in the place of the first record of a type, or put before it; the sheets after
+/// them move on.
+QByteArray withRecordsAt(const QByteArray &file, quint16 type, const QByteArray &records,
+                         bool replaces = false)
+{
+    return withStream(file, [&](QByteArray &stream) {
+        const QList<RecordAt> all = recordsOf(stream);
+        const RecordAt &place = *std::ranges::find(all, type, &RecordAt::type);
+        const qsizetype removed = replaces ? xls::recordHeadSize + place.size : 0;
+        for (const RecordAt &entry : all) {
+            const quint32 sheet = entry.type == xls::SheetEntry ? xls::u32At(stream, entry.content()) : 0;
+            if (sheet > place.offset)
+                qToLittleEndian<quint32>(sheet + records.size() - removed, stream.data() + entry.content());
+        }
+        stream.replace(place.offset, removed, records);
+    });
+}
+
+QByteArray recordOf(quint16 type, const xls::Fields &content = {})
+{
+    return xls::Fields().u16(type).u16(content.size()).raw(content.bytes()).bytes();
+}
+
+/// The workbook with a table of the texts "First" and "Second" that says it holds `count`, with `after` after
+/// its records, and a cell of the text numbered `cell`. With `splitBy`, the second text goes on in a record
+/// of its own after those records.
+QByteArray withTexts(const QByteArray &file, quint32 count, const QByteArray &after, quint32 cell,
+                     const std::optional<QByteArray> &splitBy = std::nullopt)
+{
+    xls::Fields table = xls::Fields().u32(1).u32(count).u16(5).u8(0).raw("First").u16(6).u8(0);
+    QByteArray records;
+    if (splitBy)
+        records = recordOf(xls::SharedTexts, table.raw("Sec")) + *splitBy
+                  + recordOf(xls::Continuation, xls::Fields().u8(0).raw("ond"));
+    else
+        records = recordOf(xls::SharedTexts, table.raw("Second"));
+    return withRecordsAt(withRecordsAt(file, xls::SharedTexts, records + after, true), xls::SheetWindow,
+                         recordOf(xls::TextCell, xls::Fields().u16(0).u16(0).u16(15).u32(cell)));
+}
+
 /// The workbook with a record after the beginning of its globals, where Excel puts that of its encryption.
 QByteArray withFirstRecord(const QByteArray &file, quint16 type, const QByteArray &content)
 {
-    return withStream(file, [&](QByteArray &stream) {
-        xls::Fields record;
-        record.u16(type).u16(content.size()).raw(content);
-        // The sheets move on.
-        for (const RecordAt &entry : recordsOf(stream)) {
-            if (entry.type == xls::SheetEntry)
-                qToLittleEndian<quint32>(xls::u32At(stream, entry.content()) + record.size(),
-                                         stream.data() + entry.content());
-        }
-        stream.insert(recordsOf(stream).at(1).offset, record.bytes());
-    });
+    return withRecordsAt(file, recordsOf(*xls::CompoundFile(file).stream(u"Workbook")).at(1).type,
+                         recordOf(type, xls::Fields().raw(content)));
 }
 
 /// The encryption record of a workbook that Excel encrypted with a password, with the RC4 method given.
@@ -468,6 +499,78 @@ TEST_F(Excel, RowsGoOnInTheLastRowBlockOfTheTemplate)
     EXPECT_EQ(lowRows[44][0][1], "OLD");
 }
 
+TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
+{
+    using xls::Fields;
+    const QByteArray blank = files::read(builtFile("excel.tvl"));
+    const auto withCells = [&blank](const QByteArray &cells) {
+        return withRecordsAt(blank, xls::SheetWindow, cells);
+    };
+    const QByteArray empty = recordOf(xls::Continuation);
+    struct Case
+    {
+        QByteArray content;
+        QString cells; ///< of the template's row
+        bool isReadByXlrd = true;
+    };
+    const Case templates[] = {
+        // a column's width without its last byte, which nothing uses
+        {withRecordsAt(blank, xls::Dimensions,
+                       recordOf(xls::ColumnInfo, Fields().u16(9).u16(9).u16(2560).u16(15).u16(0).u8(0))),
+         {}},
+        // a true/false cell with a byte to spare, and text cells, one longer than its text and an empty one
+        // without its options
+        {withCells(recordOf(xls::TruthCell, Fields().u16(0).u16(0).u16(15).u8(1).u8(0).u8(0))
+                   + recordOf(xls::OwnTextCell, Fields().u16(0).u16(1).u16(15).u16(3).u8(0).raw("Odd").u16(0))
+                   + recordOf(xls::OwnTextCell, Fields().u16(0).u16(2).u16(15).u16(0))),
+         "1|Odd|"},
+        // tables of texts that hold fewer or more than they say, or end in empty records
+        {withTexts(blank, 3, {}, 1), "Second"},
+        {withTexts(blank, 1, {}, 0), "First"},
+        {withTexts(blank, 3, empty, 1), "Second"},
+        {withTexts(blank, 2, empty + empty, 1), "Second"},
+        // a text that goes on after an empty record, which xlrd does not take
+        {withTexts(blank, 2, {}, 1, empty), "Second", false},
+    };
+    const QString row = "H|Second|20260615|1.00|2.00|3.00|4.00|0";
+    const HistoryDay day = HistoryDay::of(quotesOf({"H"}).first());
+    QMap<QString, QStringList> made; // the rows of each workbook, as the template's and the one added
+    for (const Case &each : templates) {
+        SCOPED_TRACE("template " + std::to_string(&each - templates));
+        files::replace(services().folder.file("excel.tvl"), each.content);
+        const bool isTaken = await(begin(RunKind::Historical).writeHistory({"H", "Second", {day}}));
+        EXPECT_TRUE(isTaken);
+        EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+        if (!isTaken)
+            continue;
+        const QString path = folder + QString("history-%1.xls").arg(made.size() + 1);
+        const QStringList rows = each.cells.isEmpty() ? QStringList{row} : QStringList{each.cells, row};
+        made.insert(path, rows);
+        if (!each.isReadByXlrd)
+            continue;
+
+        // What the template holds, and the row after it
+        QStringList read;
+        for (const QJsonValue &cellsOfRow : sheetsOf(path).first()["rows"].toArray()) {
+            QStringList values;
+            for (const QJsonValue &cell : cellsOfRow.toArray())
+                values += cell[1].toVariant().toString();
+            read += values.join(u'|');
+        }
+        EXPECT_EQ(read, rows);
+    }
+
+    // And so LibreOffice reads them
+    const QMap<QString, QStringList> lines = linesOf(made.keys());
+    for (auto workbook = made.cbegin(); workbook != made.cend(); ++workbook) {
+        QStringList rows = workbook.value();
+        for (QString &each : rows)
+            each.replace(u'|', u',').remove(QRegularExpression(",+$"));
+        EXPECT_EQ(lines.value(QFileInfo(workbook.key()).completeBaseName() + "-Blad1"), rows)
+            << workbook.key().toStdString();
+    }
+}
+
 TEST_F(Excel, AFolderThatCannotBeWrittenIsSaidSo)
 {
     const UnwritableFolder unwritable(folder);
@@ -591,6 +694,13 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
          "Cannot read " + path + ": its protection must be removed in Excel"},
         {fuzzed("text-cell-of-wrong-size"), "Cannot read " + path + ": it is damaged"},
         {fuzzed("formula-cut-short"), "Cannot read " + path + ": it is damaged"},
+        // a cell of a text that the table says it has, and does not hold
+        {withTexts(blank, 3, {}, 2), "Cannot read " + path + ": it is damaged"},
+        // a text cell of the size of a plain text of its length, whose options announce formatting runs
+        {withRecordsAt(
+             blank, xls::SheetWindow,
+             recordOf(xls::OwnTextCell, xls::Fields().u16(0).u16(0).u16(15).u16(3).u8(0x08).u16(4).raw("O"))),
+         "Cannot read " + path + ": it is damaged"},
     };
     for (const auto &[content, text] : templates) {
         if (content)

@@ -139,7 +139,7 @@ QByteArray Workbook::bytes() const
     const auto sizeOf = [&](const Edit &edit) -> qsizetype {
         switch (edit.kind) {
         case Edit::Texts:
-            return hasTexts ? (texts.exists ? edit.to - edit.from : texts.head) + newTextsSize() : 0;
+            return hasTexts ? texts.head + newTextsSize() : 0;
         case Edit::TextsIndex:
             return hasTexts ? recordHeadSize + 2 + 8 * divideUp(textCount(), textsPerBucket()) : 0;
         case Edit::RowIndex:
@@ -184,11 +184,11 @@ QByteArray Workbook::bytes() const
                 break;
             const Fields &firstBlock = m_textBlocks.first();
             if (texts.exists) {
-                QByteArray table = old.toByteArray();
+                QByteArray table = old.first(texts.head).toByteArray();
                 qToLittleEndian<quint32>(texts.references + m_cellCount, table.data() + recordHeadSize);
                 qToLittleEndian<quint32>(textCount(), table.data() + recordHeadSize + 4);
-                char *lastSize = table.data() + texts.lastRecord + 2;
-                qToLittleEndian<quint16>(qFromLittleEndian<quint16>(lastSize) + firstBlock.size(), lastSize);
+                qToLittleEndian<quint16>(texts.head - texts.lastRecord - recordHeadSize + firstBlock.size(),
+                                         table.data() + texts.lastRecord + 2);
                 content.raw(table);
             } else {
                 content.u16(SharedTexts).u16(8 + firstBlock.size()).u32(m_cellCount).u32(m_newTextCount);

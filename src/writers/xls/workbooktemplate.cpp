@@ -24,6 +24,9 @@ constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype rowIndexHeadSize = 16;
 constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
 
+// What a text's options say follows them
+constexpr int wideText = 0x01, textWithPhonetics = 0x04, textWithRuns = 0x08;
+
 bool isCell(quint16 type)
 {
     switch (type) {
@@ -87,20 +90,21 @@ QString nameIn(QByteArrayView entry)
     return name;
 }
 
-/// Whether a cell's record has the size that its kind and its own fields give it.
+/// Whether a cell's record holds the fields that its kind and its own fields give it. Readers take what
+/// follows them as unused, but a row's size places the cells of its block.
 bool hasItsSize(quint16 type, QByteArrayView content)
 {
     const qsizetype size = content.size();
     switch (type) {
     case BlankCell:
-        return size == 6;
+        return size >= 6;
     case TruthCell:
-        return size == 8;
+        return size >= 8;
     case CompactNumberCell:
     case TextCell:
-        return size == 10;
+        return size >= 10;
     case NumberCell:
-        return size == 14;
+        return size >= 14;
     case RowInfo:
         return size == 16;
     case Formula: {
@@ -116,10 +120,18 @@ bool hasItsSize(quint16 type, QByteArrayView content)
                && u16At(content, size - 2) == u16At(content, 2) + count - 1;
     }
     case OwnTextCell: {
+        // An empty text may leave out its options. Readers take the counts of runs and phonetics that the
+        // options announce, and skip those, wherever that takes them.
         if (size < 9)
+            return size == 8 && u16At(content, 6) == 0;
+        const quint8 options = u8At(content, 8);
+        const qsizetype phoneticsAt = options & textWithRuns ? 11 : 9;
+        const qsizetype textAt = phoneticsAt + (options & textWithPhonetics ? 4 : 0);
+        if (size < textAt)
             return false;
-        const qsizetype length = u16At(content, 6) * (u8At(content, 8) & 1 ? 2 : 1);
-        return size == 9 + length;
+        const qint64 runs = options & textWithRuns ? u16At(content, 9) : 0;
+        const qint64 phonetics = options & textWithPhonetics ? u32At(content, phoneticsAt) : 0;
+        return size >= textAt + u16At(content, 6) * (options & wideText ? 2 : 1) + 4 * runs + phonetics;
     }
     case RichTextCell:
         return size >= 9;
@@ -178,14 +190,23 @@ class TextReader
 public:
     explicit TextReader(const QList<StoredRecord> &records) : m_records(records) {}
 
+    qsizetype recordIndex() const { return m_record; }
     qsizetype recordStart() const { return m_records.at(m_record).offset; }
     qsizetype inRecord() const { return recordHeadSize + m_offset; }
 
-    /// A text begins in the next record if this one has come to its end.
-    void startText()
+    /// A text begins in the next record that holds any bytes, if this one has come to its end. False when
+    /// none does: the table ends there, whatever its count says.
+    bool startText()
     {
-        if (atRecordEnd())
-            nextRecord();
+        if (!atRecordEnd())
+            return true;
+        const auto next = std::find_if(m_records.cbegin() + m_record + 1, m_records.cend(),
+                                       [](const StoredRecord &record) { return !record.content.isEmpty(); });
+        if (next == m_records.cend())
+            return false;
+        m_record = next - m_records.cbegin();
+        m_offset = 0;
+        return true;
     }
 
     template<typename Number>
@@ -193,7 +214,7 @@ public:
     {
         Number value = 0;
         for (qsizetype byte = 0; byte < qsizetype(sizeof(Number)); ++byte) {
-            if (atRecordEnd())
+            while (atRecordEnd())
                 nextRecord();
             value |= Number(u8At(content(), m_offset++)) << (8 * byte);
         }
@@ -203,7 +224,7 @@ public:
     void skip(qint64 count)
     {
         while (count > 0) {
-            if (atRecordEnd())
+            while (atRecordEnd())
                 nextRecord();
             const qsizetype step = std::min<qint64>(count, content().size() - m_offset);
             m_offset += step;
@@ -217,7 +238,9 @@ public:
         QString text;
         while (count > 0) {
             if (atRecordEnd()) {
-                nextRecord();
+                do
+                    nextRecord();
+                while (atRecordEnd());
                 isWide = u8At(content(), m_offset++) & 1;
             }
             const qsizetype taken =
@@ -292,10 +315,6 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
             while (index + 1 < globals.size() && globals.at(index + 1).type == Continuation)
                 texts += globals.at(++index);
             readTexts(texts);
-            // New texts go on in the last record: a reader may expect the first one in the first record.
-            m_texts.lastRecord = texts.last().offset - record.offset;
-            m_texts.head = texts.last().end() - record.offset;
-            m_texts.room = longestRecord - texts.last().content.size();
             textsEnd = texts.last().end();
             addEdit(Edit::Texts, record.offset, textsEnd);
             break;
@@ -362,26 +381,32 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
 
 void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
 {
-    constexpr int isWide = 0x01, hasPhonetics = 0x04, hasRuns = 0x08;
     m_texts.exists = true;
     m_texts.references = u32At(records.first().content, 0);
     const quint32 count = u32At(records.first().content, 4);
     TextReader reader(records);
-    for (quint32 number = 0; number < count; ++number) {
-        reader.startText();
+    quint32 number = 0;
+    for (; number < count && reader.startText(); ++number) {
         if (number % textsPerPlace == 0)
             m_texts.places += {reader.recordStart() + reader.inRecord(), reader.inRecord()};
         const quint16 length = reader.take<quint16>();
         const quint8 options = reader.take<quint8>();
-        const quint16 runs = options & hasRuns ? reader.take<quint16>() : 0;
-        const quint32 phonetics = options & hasPhonetics ? reader.take<quint32>() : 0;
-        const QString text = reader.characters(length, options & isWide);
+        const quint16 runs = options & textWithRuns ? reader.take<quint16>() : 0;
+        const quint32 phonetics = options & textWithPhonetics ? reader.take<quint32>() : 0;
+        const QString text = reader.characters(length, options & wideText);
         reader.skip(4 * qint64(runs) + phonetics);
         // A text of the rows is looked up among the plain ones.
         if (runs == 0 && phonetics == 0 && !m_texts.numbers.contains(text))
             m_texts.numbers.insert(text, number);
     }
-    m_texts.count = count;
+    m_texts.count = number;
+
+    // New texts go on where the last one ends, in its record: a reader may expect the first one in the first
+    // record, and no empty record before it. What follows the last text is no text of the table.
+    const StoredRecord &last = records.at(reader.recordIndex());
+    m_texts.lastRecord = last.offset - records.first().offset;
+    m_texts.head = m_texts.lastRecord + reader.inRecord();
+    m_texts.room = longestRecord - (reader.inRecord() - recordHeadSize);
 }
 
 /// A cell that readers cannot take makes a workbook that no reader opens.
@@ -464,7 +489,8 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
             m_sheet.rowHeight = u16At(content, 2);
             break;
         case ColumnInfo:
-            if (content.size() < 12 || u16At(content, 0) > u16At(content, 2)
+            // Its last two bytes are unused, and some writers leave them out.
+            if (content.size() < 10 || u16At(content, 0) > u16At(content, 2)
                 || u16At(content, 2) > columnLimit)
                 throwDamaged();
             for (int column = u16At(content, 0); column <= std::min<int>(u16At(content, 2), columnLimit - 1);

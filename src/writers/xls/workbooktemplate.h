@@ -56,11 +56,11 @@ public:
     {
         bool exists = false;
         quint32 references = 0;
-        qsizetype count = 0;
+        qsizetype count = 0;               ///< of the texts that it holds
         QList<TextPlace> places;           ///< of every eighth text
         QHash<QString, qsizetype> numbers; ///< of the plain texts
         qsizetype head = 0;                ///< the size of what comes before new texts in the table
-        qsizetype lastRecord = 0;          ///< where the table's last record begins in it
+        qsizetype lastRecord = 0;          ///< where the record of its last text begins in it
         qsizetype room = 0;                ///< for new texts in that record
     };
 
