@@ -67,6 +67,43 @@ void Database::compactDatabase(const QString &destination)
     copy.commitAsNew();
 }
 
+StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step)
+{
+    for (;;) {
+        try {
+            step();
+            return StepResult::Done;
+        } catch (...) {
+            const Error error = Error::current();
+            const bool busy = sql::isBusy(error);
+            if (busy && m_goingOnWithout)
+                return StepResult::Ignored;
+            const Prompts::Button choice = fileErrors(prompts, error);
+            if (choice != Prompts::Button::Retry) {
+                m_goingOnWithout = busy && m_askingOnce;
+                return choice == Prompts::Button::Abort ? StepResult::Aborted : StepResult::Ignored;
+            }
+            if (m_connection)
+                m_connection->waitAnew();
+        }
+    }
+}
+
+bool Database::runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        const Error error = Error::current();
+        if (!sql::isBusy(error)) {
+            showProcedureError(prompts, error, procedure);
+            return false;
+        }
+    }
+    return attempt(prompts, work) == StepResult::Done;
+}
+
 QString storedText(QString text)
 {
     return text.replace(u'\'', u'"');

@@ -76,7 +76,6 @@ public:
 
     void writeDataSchedule(int id, const Schedule &schedule);
 
-    /// Reports nothing.
     void setDownloadScheduled(int id, bool scheduled);
 
     /// These two throw Error.

@@ -38,6 +38,10 @@ struct Settings
     int symbolsVersion = 0;
     int installedHelpVersion = 0;
 
+    /// False until the stored settings have been loaded. Until then they are the defaults, and storing them
+    /// would put those over the user's choices.
+    bool loaded = false;
+
     /// After a request has timed out: ten seconds more, up to `limit`.
     void raiseRequestTimeout(std::chrono::seconds limit);
 };

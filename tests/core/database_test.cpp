@@ -52,13 +52,13 @@ class OtherWriter
 {
 public:
     /// `lock` is EXCLUSIVE, which keeps out readers too, or IMMEDIATE.
-    OtherWriter(const QString &path, const QByteArray &lock)
-        : m_thread([this, path, lock] {
+    OtherWriter(const QString &path, const QByteArray &lock, std::chrono::milliseconds holding = 300ms)
+        : m_thread([this, path, lock, holding] {
             sql::Connection connection(path, {});
             connection.execute("BEGIN " + lock);
             connection.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
             m_holding.count_down();
-            std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(holding);
             connection.execute("COMMIT");
         })
     {
@@ -135,6 +135,34 @@ TEST_F(DatabaseTest, ADatabaseThatStaysHeldIsReportedOnceAndUsedOnRetry)
     }
     EXPECT_TRUE(loaded.rejectZeroVolume);
     EXPECT_EQ(store.readSetting("toolbar", "l"), "s");
+}
+
+TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
+{
+    using Button = Prompts::Button;
+    Settings stored;
+    stored.rejectZeroVolume = true;
+    storePreferences(services().database, stored);
+    const int listId = addList(services(), "Scheduled", {}, {}).id;
+    services().lists.setDownloadScheduled(listId, true);
+    // The other program lets go halfway through the second wait.
+    services().database.setBusyWait(400ms);
+    constexpr auto holding = 600ms;
+    Settings loaded;
+    const std::pair<QByteArray, std::function<void()>> steps[] = {
+        {"EXCLUSIVE", [&] { initDatabase(services().database, prompts, loaded); }},
+        {"IMMEDIATE", [&] { services().settingsStore.writeSetting("toolbar", "s"); }},
+        {"IMMEDIATE", [&] { services().lists.setDownloadScheduled(listId, false); }},
+    };
+    for (const auto &[lock, step] : steps) {
+        const OtherWriter other(services().database.path(), lock, holding);
+        prompts.willPress({Button::Retry});
+        step();
+        EXPECT_EQ(prompts.takeMessages().size(), 1) << lock.constData();
+    }
+    EXPECT_TRUE(loaded.rejectZeroVolume);
+    EXPECT_EQ(services().settingsStore.readSetting("toolbar", "l"), "s");
+    EXPECT_FALSE(services().lists.getList(listId)->scheduled);
 }
 
 TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)

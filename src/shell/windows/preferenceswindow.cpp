@@ -79,6 +79,11 @@ PreferencesWindow::PreferencesWindow(Services &services)
     , m_services(services)
     , m_settings(services.settings)
 {
+    // The start may have gone on without them, when another program held the database.
+    if (!m_settings.loaded)
+        initDatabase(services.database, services.prompts, m_settings);
+    m_shown = m_settings;
+
     auto *defaults = named<QPushButton>("Command2", "&Default");
     auto *cancel = named<QPushButton>("cmdCancel", "&Cancel");
     auto *finished = named<QPushButton>("Command1", "&Finished");
@@ -178,10 +183,30 @@ void PreferencesWindow::setDefaults()
     m_region->setCurrentIndex(0);
 }
 
+bool PreferencesWindow::takeStoredChoices()
+{
+    Settings stored;
+    initDatabase(m_services.database, m_services.prompts, stored);
+    if (!stored.loaded)
+        return false;
+    // What the window showed was never read, so only the user's changes go over the stored choices.
+    const auto keepChanges = [&](auto... fields) {
+        ((m_settings.*fields != m_shown.*fields ? void(stored.*fields = m_settings.*fields) : void()), ...);
+    };
+    keepChanges(&Settings::requestTimeout, &Settings::requestAttempts, &Settings::adjustSplits,
+                &Settings::logEnabled, &Settings::keepMetastockNames, &Settings::noCurrentQuotes,
+                &Settings::rejectZeroVolume, &Settings::useDelay, &Settings::requestInterval,
+                &Settings::quoteRegion);
+    m_settings = stored;
+    return true;
+}
+
 void PreferencesWindow::store()
 {
     if (m_region->currentIndex() >= 0)
         m_settings.quoteRegion = m_region->currentData().toString();
+    if (!m_settings.loaded && !takeStoredChoices())
+        return;
 
     runProcedure(m_services.prompts, "Form_Unload of Form frmOptions",
                  [this] { storePreferences(m_services.database, m_services.prompts, m_settings); });
