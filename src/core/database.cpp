@@ -89,19 +89,24 @@ StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step
     }
 }
 
-bool Database::runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work)
+StepResult Database::attemptWhileHeld(Prompts &prompts, const std::function<void()> &step)
 {
     try {
-        work();
-        return true;
-    } catch (...) {
-        const Error error = Error::current();
-        if (!sql::isBusy(error)) {
-            showProcedureError(prompts, error, procedure);
-            return false;
-        }
+        step();
+        return StepResult::Done;
+    } catch (const Error &error) {
+        if (!sql::isBusy(error))
+            throw;
     }
-    return attempt(prompts, work) == StepResult::Done;
+    return attempt(prompts, step);
+}
+
+bool Database::runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work)
+{
+    bool done = false;
+    tarvello::runProcedure(prompts, procedure,
+                           [&] { done = attemptWhileHeld(prompts, work) == StepResult::Done; });
+    return done;
 }
 
 QString storedText(QString text)

@@ -39,6 +39,10 @@ public:
     /// that holds the database as the first try did.
     StepResult attempt(Prompts &prompts, const std::function<void()> &step);
 
+    /// Runs a step, and when another program holds the database, goes on as attempt(). Other failures are
+    /// thrown.
+    StepResult attemptWhileHeld(Prompts &prompts, const std::function<void()> &step);
+
     /// As tarvello::runProcedure(), but when another program holds the database the user is told so, and
     /// may try again (attempt()). True when it did not fail.
     bool runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work);

@@ -107,7 +107,8 @@ bool ListStore::writeData(SymbolList &list, const QStringList &codes)
     const QString folder = storedFolder(list.target);
     int id = list.id;
     bool exists = true;
-    const bool succeeded = tryQuietly([&] {
+    bool succeeded = false;
+    const auto write = [&] {
         sql::Connection &db = m_database.connection();
         sql::Transaction transaction(db);
         if (id == 0) {
@@ -126,7 +127,8 @@ bool ListStore::writeData(SymbolList &list, const QStringList &codes)
             db.execute(insertMember, {id, code});
         db.execute(followChangedTickers, {id});
         transaction.commit();
-    });
+    };
+    tryQuietly([&] { succeeded = m_database.attemptWhileHeld(m_prompts, write) == StepResult::Done; });
 
     if (!exists)
         reportMissingList();

@@ -179,14 +179,7 @@ void storePreferences(Database &database, const Settings &settings)
 
 void storePreferences(Database &database, Prompts &prompts, const Settings &settings)
 {
-    const auto store = [&] { storePreferences(database, settings); };
-    try {
-        store();
-    } catch (const Error &error) {
-        if (!sql::isBusy(error))
-            throw;
-        database.attempt(prompts, store);
-    }
+    database.attemptWhileHeld(prompts, [&] { storePreferences(database, settings); });
 }
 
 } // namespace tarvello

@@ -193,7 +193,7 @@ TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
 TEST_F(DatabaseTest, TheStartUpLoadClampsRepairsAndChecksFolders)
 {
     const QString base = installation.makeFolder("exports");
-    storeExportPresets(services().database,
+    storeExportPresets(services().database, prompts,
                        {ExportPreset::HermesKbf, ExportPreset::Vikingen, ExportPreset::Metastock}, base);
     services().database.connection().executeScript(
         "UPDATE globaal SET teller2 = 20, teller3 = 9, select13 = 1, H10 = '7x';"
