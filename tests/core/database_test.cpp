@@ -137,6 +137,39 @@ TEST_F(DatabaseTest, ADatabaseThatStaysHeldIsReportedOnceAndUsedOnRetry)
     EXPECT_EQ(store.readSetting("toolbar", "l"), "s");
 }
 
+TEST_F(DatabaseTest, ListsAndPresetsThatAnotherProgramKeepsOutAreStoredOnRetry)
+{
+    ListStore &lists = services().lists;
+    SymbolList edited = addList(services(), "Edited", {}, {});
+    const int deleted = addList(services(), "Deleted", {}, {}).id;
+    int created = 0;
+    services().database.setBusyWait(100ms);
+    const std::function<void()> steps[] = {
+        [&] { EXPECT_TRUE(lists.writeData(edited, {"IBM"})); },
+        [&] { created = lists.createList("Created", {}); },
+        [&] { lists.deleteList(deleted); },
+        [&] { lists.writeDataSchedule(edited.id, {.interval = {1, 0}}); },
+        [&] { lists.saveTicks({{edited.id, false}}); },
+        [&] { lists.setDownloadScheduled(edited.id, true); },
+        [&] { storeExportPresets(services().database, prompts, {ExportPreset::Ascii}, "c:\\data"); },
+    };
+    for (const auto &step : steps) {
+        DatabaseHolder other(services().database.path(), "IMMEDIATE");
+        prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+        prompts.willPress({Prompts::Button::Retry});
+        step();
+        const auto messages = prompts.takeMessages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].title, "Error 3005");
+    }
+    EXPECT_THAT(column("SELECT Listname || ' ' || download || schedule || ' ' || interval "
+                       "FROM Lists ORDER BY ListID"),
+                ElementsAre("Edited 01 01:00", "Created 10 00:00"));
+    EXPECT_THAT(column("SELECT codeyahoo FROM SymbolsPerList"), ElementsAre("IBM"));
+    EXPECT_NE(created, 0);
+    EXPECT_THAT(column("SELECT select1 FROM globaal"), ElementsAre("1"));
+}
+
 TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
 {
     using Button = Prompts::Button;
