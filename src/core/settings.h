@@ -46,6 +46,21 @@ struct Settings
     void raiseRequestTimeout(std::chrono::seconds limit);
 };
 
+/// Calls `visit` with a pointer to each member of Settings that the preferences edit.
+void forEachPreference(const auto &visit)
+{
+    visit(&Settings::requestTimeout);
+    visit(&Settings::requestAttempts);
+    visit(&Settings::adjustSplits);
+    visit(&Settings::logEnabled);
+    visit(&Settings::keepMetastockNames);
+    visit(&Settings::noCurrentQuotes);
+    visit(&Settings::rejectZeroVolume);
+    visit(&Settings::useDelay);
+    visit(&Settings::requestInterval);
+    visit(&Settings::quoteRegion);
+}
+
 /// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws.
 void initDatabase(Database &database, Prompts &prompts, Settings &settings);
 

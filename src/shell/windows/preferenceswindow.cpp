@@ -190,13 +190,10 @@ bool PreferencesWindow::takeStoredChoices()
     if (!stored.loaded)
         return false;
     // What the window showed was never read, so only the user's changes go over the stored choices.
-    const auto keepChanges = [&](auto... fields) {
-        ((m_settings.*fields != m_shown.*fields ? void(stored.*fields = m_settings.*fields) : void()), ...);
-    };
-    keepChanges(&Settings::requestTimeout, &Settings::requestAttempts, &Settings::adjustSplits,
-                &Settings::logEnabled, &Settings::keepMetastockNames, &Settings::noCurrentQuotes,
-                &Settings::rejectZeroVolume, &Settings::useDelay, &Settings::requestInterval,
-                &Settings::quoteRegion);
+    forEachPreference([&](auto field) {
+        if (m_settings.*field != m_shown.*field)
+            stored.*field = m_settings.*field;
+    });
     m_settings = stored;
     return true;
 }

@@ -67,7 +67,11 @@ Task<> WizardCommands::downloadRemainingDays(RemainingDays remaining)
 
 void WizardCommands::loadSettings()
 {
+    // The wizard stores none of the preferences, so what an open window or a run changed in them stays.
+    const Settings current = m_services.settings;
     initDatabase(m_services.database, m_services.prompts, m_services.settings);
+    if (current.loaded)
+        forEachPreference([&](auto field) { m_services.settings.*field = current.*field; });
 }
 
 void WizardCommands::startGuide(Guide guide)
