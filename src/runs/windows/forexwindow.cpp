@@ -151,7 +151,7 @@ void ForexWindow::aboutToClose()
 
 void ForexWindow::store()
 {
-    m_receiver.settings().save(m_services.settingsStore);
+    m_receiver.settings().save(m_services.settingsStore, m_shownSettings);
 }
 
 void ForexWindow::refreshList()
