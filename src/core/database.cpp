@@ -67,6 +67,48 @@ void Database::compactDatabase(const QString &destination)
     copy.commitAsNew();
 }
 
+StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step)
+{
+    for (;;) {
+        try {
+            step();
+            return StepResult::Done;
+        } catch (...) {
+            const Error error = Error::current();
+            const bool busy = sql::isBusy(error);
+            if (busy && m_goingOnWithout)
+                return StepResult::Ignored;
+            const Prompts::Button choice = fileErrors(prompts, error);
+            if (choice != Prompts::Button::Retry) {
+                m_goingOnWithout = busy && m_askingOnce;
+                return choice == Prompts::Button::Abort ? StepResult::Aborted : StepResult::Ignored;
+            }
+            if (m_connection)
+                m_connection->waitAnew();
+        }
+    }
+}
+
+StepResult Database::attemptWhileHeld(Prompts &prompts, const std::function<void()> &step)
+{
+    try {
+        step();
+        return StepResult::Done;
+    } catch (const Error &error) {
+        if (!sql::isBusy(error))
+            throw;
+    }
+    return attempt(prompts, step);
+}
+
+bool Database::runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work)
+{
+    bool done = false;
+    tarvello::runProcedure(prompts, procedure,
+                           [&] { done = attemptWhileHeld(prompts, work) == StepResult::Done; });
+    return done;
+}
+
 QString storedText(QString text)
 {
     return text.replace(u'\'', u'"');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/prompts.h"
 #include "platform/sql.h"
 
 #include <memory>
@@ -34,11 +35,39 @@ public:
     /// Writes a compacted copy under the same password to `destination`, which must not exist.
     void compactDatabase(const QString &destination);
 
+    /// As tarvello::attempt(), for a step that uses the database: after Retry it waits for another program
+    /// that holds the database as the first try did.
+    StepResult attempt(Prompts &prompts, const std::function<void()> &step);
+
+    /// Runs a step, and when another program holds the database, goes on as attempt(). Other failures are
+    /// thrown.
+    StepResult attemptWhileHeld(Prompts &prompts, const std::function<void()> &step);
+
+    /// As tarvello::runProcedure(), but when another program holds the database the user is told so, and
+    /// may try again (attempt()). True when it did not fail.
+    bool runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work);
+
+    /// While one lives, a database that another program holds is asked about once: after the user has
+    /// answered Ignore, the steps that meet it go on without it, as after Ignore. For the start, whose
+    /// windows would otherwise ask one after another.
+    class AskingOnce
+    {
+    public:
+        explicit AskingOnce(Database &database) : m_database(database) { m_database.m_askingOnce = true; }
+        ~AskingOnce() { m_database.m_askingOnce = m_database.m_goingOnWithout = false; }
+        Q_DISABLE_COPY_MOVE(AskingOnce)
+
+    private:
+        Database &m_database;
+    };
+
 private:
     QString m_path;
     QString m_password;
     std::chrono::milliseconds m_busyWait = sql::Connection::defaultBusyWait;
     std::unique_ptr<sql::Connection> m_connection;
+    bool m_askingOnce = false;
+    bool m_goingOnWithout = false;
 };
 
 /// Names, types and market names are stored with a double quote for each apostrophe.

@@ -43,13 +43,14 @@ QString presetFolder(ExportPreset preset, const QString &baseFolder)
                           : paths::withSeparator(paths::withSeparator(baseFolder) + name.toString());
 }
 
-void storeExportPresets(Database &database, const QList<ExportPreset> &chosen, const QString &baseFolder)
+void storeExportPresets(Database &database, Prompts &prompts, const QList<ExportPreset> &chosen,
+                        const QString &baseFolder)
 {
     if (chosen.contains(ExportPreset::HermesKbf))
         tryQuietly(
             [&] { files::makeFolder(paths::resolve(presetFolder(ExportPreset::HermesKbf, baseFolder))); });
 
-    tryQuietly([&] {
+    database.attempt(prompts, [&] {
         sql::Connection &db = database.connection();
         sql::Transaction transaction(db);
         for (const Preset &preset : presets)

@@ -24,7 +24,8 @@ enum class ExportPreset {
 QString presetFolder(ExportPreset preset, const QString &baseFolder);
 
 /// Switches on the chosen presets, with their folders under `baseFolder`, and the others off. Never throws.
-void storeExportPresets(Database &database, const QList<ExportPreset> &chosen, const QString &baseFolder);
+void storeExportPresets(Database &database, Prompts &prompts, const QList<ExportPreset> &chosen,
+                        const QString &baseFolder);
 
 QString defaultExportFolder();
 

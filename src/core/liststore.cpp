@@ -60,7 +60,7 @@ QList<SymbolList> ListStore::select(const QByteArray &condition, sql::Parameters
 QList<SymbolList> ListStore::lists(Filter filter)
 {
     QList<SymbolList> result;
-    runProcedure(m_prompts, "fillListview of Class Module clsList", [&] {
+    m_database.runProcedure(m_prompts, "fillListview of Class Module clsList", [&] {
         const int intraday = qToUnderlying(ExportFormat::MetastockIntraday);
         switch (filter) {
         case Filter::All:
@@ -83,7 +83,7 @@ QList<SymbolList> ListStore::lists(Filter filter)
 std::optional<SymbolList> ListStore::getList(int id)
 {
     std::optional<SymbolList> list;
-    runProcedure(m_prompts, "getList of Class Module clsList", [&] { list = findList(id); });
+    m_database.runProcedure(m_prompts, "getList of Class Module clsList", [&] { list = findList(id); });
     return list;
 }
 
@@ -107,7 +107,8 @@ bool ListStore::writeData(SymbolList &list, const QStringList &codes)
     const QString folder = storedFolder(list.target);
     int id = list.id;
     bool exists = true;
-    const bool succeeded = tryQuietly([&] {
+    bool succeeded = false;
+    const auto write = [&] {
         sql::Connection &db = m_database.connection();
         sql::Transaction transaction(db);
         if (id == 0) {
@@ -126,7 +127,8 @@ bool ListStore::writeData(SymbolList &list, const QStringList &codes)
             db.execute(insertMember, {id, code});
         db.execute(followChangedTickers, {id});
         transaction.commit();
-    });
+    };
+    tryQuietly([&] { succeeded = m_database.attemptWhileHeld(m_prompts, write) == StepResult::Done; });
 
     if (!exists)
         reportMissingList();
@@ -140,7 +142,7 @@ bool ListStore::writeData(SymbolList &list, const QStringList &codes)
 int ListStore::createList(const QString &name, const ExportTarget &target)
 {
     int id = 0;
-    runProcedure(m_prompts, "createlist of Class Module clsLists", [&] {
+    m_database.runProcedure(m_prompts, "createlist of Class Module clsLists", [&] {
         sql::Connection &db = m_database.connection();
         db.execute("INSERT INTO Lists (Listname, formatID, folder, extension, oi, download) VALUES (?, ?, ?, "
                    "?, ?, 1)",
@@ -153,7 +155,7 @@ int ListStore::createList(const QString &name, const ExportTarget &target)
 
 void ListStore::deleteList(int id)
 {
-    runProcedure(m_prompts, "deleteList of Class Module clsList", [&] {
+    m_database.runProcedure(m_prompts, "deleteList of Class Module clsList", [&] {
         sql::Connection &db = m_database.connection();
         sql::Transaction transaction(db);
         db.execute("DELETE FROM Lists WHERE ListID = ?", {id});
@@ -171,7 +173,7 @@ void ListStore::writeDataSchedule(int id, const Schedule &schedule)
 {
     if (id == 0)
         return;
-    runProcedure(m_prompts, "writeDataSchedule of Class Module clsLists", [&] {
+    m_database.runProcedure(m_prompts, "writeDataSchedule of Class Module clsLists", [&] {
         const int changed = m_database.connection().execute(
             "UPDATE Lists SET start = ?, stop = ?, interval = ?, weekend = ? WHERE ListID = ?",
             {timeText(schedule.start), timeText(schedule.stop), timeText(schedule.interval),
@@ -183,7 +185,7 @@ void ListStore::writeDataSchedule(int id, const Schedule &schedule)
 
 void ListStore::setDownloadScheduled(int id, bool scheduled)
 {
-    tryQuietly([&] {
+    m_database.attempt(m_prompts, [&] {
         m_database.connection().execute("UPDATE Lists SET schedule = ? WHERE ListID = ?", {scheduled, id});
     });
 }
@@ -200,7 +202,7 @@ void ListStore::clearDownloads()
 
 void ListStore::saveTicks(const QHash<int, bool> &ticks)
 {
-    runProcedure(m_prompts, "writeData of Class Module objList", [&] {
+    m_database.runProcedure(m_prompts, "writeData of Class Module objList", [&] {
         sql::Transaction transaction(m_database.connection());
         for (const auto [id, ticked] : ticks.asKeyValueRange())
             setDownload(id, ticked);

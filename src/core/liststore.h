@@ -63,7 +63,8 @@ public:
     QList<ListMember> members(int listId);
 
     /// Stores the name, target and connection string and replaces the members, all or nothing. A new list
-    /// gets its id. Returns false after a failure, which is left to the caller to report.
+    /// gets its id. Returns false after a failure, which is left to the caller to report, unless another
+    /// program held the database.
     bool writeData(SymbolList &list, const QStringList &codes);
 
     /// Adds an empty list, ticked for download. Returns its id, or 0 after a failure.
@@ -76,7 +77,6 @@ public:
 
     void writeDataSchedule(int id, const Schedule &schedule);
 
-    /// Reports nothing.
     void setDownloadScheduled(int id, bool scheduled);
 
     /// These two throw Error.

@@ -132,7 +132,7 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
     bool hasOlderSettings = false;
     // A database that another program holds gives one box, whose Retry loads it all again; no setting is
     // silently left at its default.
-    const StepResult loaded = attempt(prompts, [&] {
+    const StepResult loaded = database.attempt(prompts, [&] {
         // These two hold even when table globaal cannot be read.
         settings.quoteRegion = store.readSetting("LandCode", Settings().quoteRegion);
         settings.rejectZeroVolume = store.readFlag("reject", Settings().rejectZeroVolume);
@@ -153,6 +153,7 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
         prompts.inform("unable to open database");
         return;
     }
+    settings.loaded = true;
 
     for (QString &folder : folders)
         folder = checkFolder(prompts, folder);
@@ -178,14 +179,7 @@ void storePreferences(Database &database, const Settings &settings)
 
 void storePreferences(Database &database, Prompts &prompts, const Settings &settings)
 {
-    const auto store = [&] { storePreferences(database, settings); };
-    try {
-        store();
-    } catch (const Error &error) {
-        if (!sql::isBusy(error))
-            throw;
-        attempt(prompts, store);
-    }
+    database.attemptWhileHeld(prompts, [&] { storePreferences(database, settings); });
 }
 
 } // namespace tarvello

@@ -38,9 +38,28 @@ struct Settings
     int symbolsVersion = 0;
     int installedHelpVersion = 0;
 
+    /// False until the stored settings have been loaded. Until then they are the defaults, and storing them
+    /// would put those over the user's choices.
+    bool loaded = false;
+
     /// After a request has timed out: ten seconds more, up to `limit`.
     void raiseRequestTimeout(std::chrono::seconds limit);
 };
+
+/// Calls `visit` with a pointer to each member of Settings that the preferences edit.
+void forEachPreference(const auto &visit)
+{
+    visit(&Settings::requestTimeout);
+    visit(&Settings::requestAttempts);
+    visit(&Settings::adjustSplits);
+    visit(&Settings::logEnabled);
+    visit(&Settings::keepMetastockNames);
+    visit(&Settings::noCurrentQuotes);
+    visit(&Settings::rejectZeroVolume);
+    visit(&Settings::useDelay);
+    visit(&Settings::requestInterval);
+    visit(&Settings::quoteRegion);
+}
 
 /// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws.
 void initDatabase(Database &database, Prompts &prompts, Settings &settings);

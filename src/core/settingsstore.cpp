@@ -108,7 +108,7 @@ void SettingsStore::store(const QString &key, const QString &value)
 void SettingsStore::guarded(const std::function<void()> &step)
 {
     if (m_prompts)
-        attempt(*m_prompts, step);
+        m_database.attempt(*m_prompts, step);
     else
         step();
 }

@@ -322,7 +322,7 @@ void CurrentQuotesRun::reportUnresolved()
 void CurrentQuotesRun::guarded(const std::function<void()> &step)
 {
     if (isManual()) {
-        if (attempt(m_services.prompts, step) == StepResult::Aborted)
+        if (m_services.database.attempt(m_services.prompts, step) == StepResult::Aborted)
             m_export.abort();
         return;
     }

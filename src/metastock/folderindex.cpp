@@ -23,7 +23,7 @@ void FolderIndex::clear()
 Task<> FolderIndex::rebuild(QString root, std::stop_token stop)
 {
     m_services.log.writeLog("Activating metastock dll");
-    if (attempt(m_services.prompts, [this] { clear(); }) == StepResult::Aborted)
+    if (m_services.database.attempt(m_services.prompts, [this] { clear(); }) == StepResult::Aborted)
         co_return;
 
     const QStringList folders = co_await listFolders(paths::resolve(root), stop);
@@ -67,7 +67,13 @@ Task<> FolderIndex::indexFolder(QString path, std::stop_token stop)
     QList<Row> rows;
     logFailureOf([&] { rows = readFolder(path); });
     for (qsizetype first = 0; first < rows.size() && !stop.stop_requested(); first += rowsAtOnce) {
-        logFailureOf([&] { store(rows.mid(first, rowsAtOnce)); });
+        StepResult stored = StepResult::Done;
+        logFailureOf([&] {
+            stored = m_services.database.attemptWhileHeld(m_services.prompts,
+                                                          [&] { store(rows.mid(first, rowsAtOnce)); });
+        });
+        if (stored == StepResult::Aborted)
+            co_return;
         emit securityProgress(int(std::min(first + rowsAtOnce, rows.size())), int(rows.size()));
         co_await m_slice;
     }

@@ -110,6 +110,9 @@ public:
 
     void setBusyWait(std::chrono::milliseconds wait) { m_busyWait = wait; }
 
+    /// The next statement waits for another program in full again, as the user asked to try again.
+    void waitAnew() { m_busyWaitSpent = false; }
+
 private:
     friend class Query;
     friend class Transaction;

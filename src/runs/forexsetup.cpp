@@ -42,13 +42,17 @@ ForexSettings ForexSettings::load(SettingsStore &store)
     return settings;
 }
 
-void ForexSettings::save(SettingsStore &store) const
+void ForexSettings::save(SettingsStore &store, const ForexSettings &shown) const
 {
-    store.writeSetting("mfolder", folder);
-    for (const PriceRule each : rules)
-        store.writeFlag(flagKeyOf(each), each == rule);
-    store.writeNumber("bid", qToUnderlying(rule));
-    store.writeFlag("exportforex", exportOnConnect);
+    if (folder != shown.folder)
+        store.writeSetting("mfolder", folder);
+    if (rule != shown.rule) {
+        for (const PriceRule each : rules)
+            store.writeFlag(flagKeyOf(each), each == rule);
+        store.writeNumber("bid", qToUnderlying(rule));
+    }
+    if (exportOnConnect != shown.exportOnConnect)
+        store.writeFlag("exportforex", exportOnConnect);
 }
 
 void addDefaultPairs(Database &database)

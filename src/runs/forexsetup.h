@@ -14,7 +14,9 @@ struct ForexSettings
     bool exportOnConnect = false;
 
     static ForexSettings load(SettingsStore &store);
-    void save(SettingsStore &store) const;
+    /// Stores what differs from `shown`: a setting that could not be read shows its default, which must not
+    /// go over the stored one.
+    void save(SettingsStore &store, const ForexSettings &shown) const;
 };
 
 /// These two add all of their pairs or none, and throw Error.

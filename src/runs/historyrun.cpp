@@ -298,7 +298,7 @@ bool HistoryRun::hasFailedDownloads()
 
 StepResult HistoryRun::guarded(const std::function<void()> &step)
 {
-    const StepResult result = attempt(m_services.prompts, step);
+    const StepResult result = m_services.database.attempt(m_services.prompts, step);
     if (result == StepResult::Aborted)
         m_export.abort();
     return result;

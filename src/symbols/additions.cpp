@@ -29,7 +29,7 @@ QList<int> addToDatabase(Services &services, const QList<StoredSymbol> &symbols)
 QList<int> addToList(Services &services, int listId, const QStringList &codes)
 {
     QList<int> added;
-    tryQuietly([&] {
+    services.database.attempt(services.prompts, [&] {
         added = changeEach(services.database, codes.size(), [&](int place) {
             return services.lists.insertIntoSymbolsPerLists(listId, codes[place]);
         });

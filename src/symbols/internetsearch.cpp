@@ -140,9 +140,9 @@ Task<ResultsPage> InternetSearch::run(SearchOrder order, std::stop_token stop)
         m_services.prompts.inform(answer.missingHost, Prompts::Icon::Warning);
 
     ResultsPage page;
-    if (answer.entries.isEmpty() || attempt(m_services.prompts, [this] {
-                                        m_services.symbols.clearChangeQueues();
-                                    }) == StepResult::Aborted) {
+    if (answer.entries.isEmpty() || m_services.database.attempt(m_services.prompts, [this] {
+            m_services.symbols.clearChangeQueues();
+        }) == StepResult::Aborted) {
         page.caption = order.mode == Mode::MarketListing ? "No Results" : noResultsCaption(order.terms.text);
         co_return page;
     }

@@ -94,8 +94,10 @@ ListChooser::ListChooser(Services &services, Purpose purpose, QWidget *parent, i
 
 void ListChooser::storeTicks()
 {
+    QHash<int, bool> ticks;
     for (const GridRow &row : m_lists->rows())
-        tryQuietly([&] { m_services.lists.setDownload(row.id, row.ticked); });
+        ticks.insert(row.id, row.ticked);
+    m_services.lists.saveTicks(ticks);
     if (std::ranges::none_of(m_lists->rows(), &GridRow::ticked))
         m_services.prompts.inform("No lists selected", Prompts::Icon::Information);
 }

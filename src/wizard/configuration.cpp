@@ -18,7 +18,7 @@ Task<bool> Configuration::run(std::stop_token stop)
     emit marketChanged("Downloading Market Information..");
     m_state.serverFolder = co_await MarketServer::findFolder(m_services.http, stop);
     emit marketChanged({});
-    storeExportPresets(m_services.database, {m_state.format->preset}, m_state.baseFolder);
+    storeExportPresets(m_services.database, m_services.prompts, {m_state.format->preset}, m_state.baseFolder);
 
     int successes = 0;
     do {

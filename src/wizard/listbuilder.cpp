@@ -41,11 +41,14 @@ Task<> ListBuilder::createMarketLists(QByteArray marketFile)
     for (qsizetype number = 0; number < symbols.size();) {
         co_await slice;
         std::optional<sql::Transaction> transaction;
-        tryQuietly([&] { transaction.emplace(m_services.database.connection()); });
+        m_services.database.attempt(m_services.prompts,
+                                    [&] { transaction.emplace(m_services.database.connection()); });
         do {
             addSymbol(symbols.at(number), number);
         } while (++number < symbols.size() && slice.await_ready());
-        if (!transaction || !tryQuietly([&] { transaction->commit(); }))
+        if (!transaction || m_services.database.attempt(m_services.prompts, [&] {
+                transaction->commit();
+            }) != StepResult::Done)
             m_chosen.listFailed = true;
     }
 

@@ -52,13 +52,13 @@ class OtherWriter
 {
 public:
     /// `lock` is EXCLUSIVE, which keeps out readers too, or IMMEDIATE.
-    OtherWriter(const QString &path, const QByteArray &lock)
-        : m_thread([this, path, lock] {
+    OtherWriter(const QString &path, const QByteArray &lock, std::chrono::milliseconds holding = 300ms)
+        : m_thread([this, path, lock, holding] {
             sql::Connection connection(path, {});
             connection.execute("BEGIN " + lock);
             connection.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
             m_holding.count_down();
-            std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(holding);
             connection.execute("COMMIT");
         })
     {
@@ -137,6 +137,67 @@ TEST_F(DatabaseTest, ADatabaseThatStaysHeldIsReportedOnceAndUsedOnRetry)
     EXPECT_EQ(store.readSetting("toolbar", "l"), "s");
 }
 
+TEST_F(DatabaseTest, ListsAndPresetsThatAnotherProgramKeepsOutAreStoredOnRetry)
+{
+    ListStore &lists = services().lists;
+    SymbolList edited = addList(services(), "Edited", {}, {});
+    const int deleted = addList(services(), "Deleted", {}, {}).id;
+    int created = 0;
+    services().database.setBusyWait(100ms);
+    const std::function<void()> steps[] = {
+        [&] { EXPECT_TRUE(lists.writeData(edited, {"IBM"})); },
+        [&] { created = lists.createList("Created", {}); },
+        [&] { lists.deleteList(deleted); },
+        [&] { lists.writeDataSchedule(edited.id, {.interval = {1, 0}}); },
+        [&] { lists.saveTicks({{edited.id, false}}); },
+        [&] { lists.setDownloadScheduled(edited.id, true); },
+        [&] { storeExportPresets(services().database, prompts, {ExportPreset::Ascii}, "c:\\data"); },
+    };
+    for (const auto &step : steps) {
+        DatabaseHolder other(services().database.path(), "IMMEDIATE");
+        prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+        prompts.willPress({Prompts::Button::Retry});
+        step();
+        const auto messages = prompts.takeMessages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].title, "Error 3005");
+    }
+    EXPECT_THAT(column("SELECT Listname || ' ' || download || schedule || ' ' || interval "
+                       "FROM Lists ORDER BY ListID"),
+                ElementsAre("Edited 01 01:00", "Created 10 00:00"));
+    EXPECT_THAT(column("SELECT codeyahoo FROM SymbolsPerList"), ElementsAre("IBM"));
+    EXPECT_NE(created, 0);
+    EXPECT_THAT(column("SELECT select1 FROM globaal"), ElementsAre("1"));
+}
+
+TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
+{
+    using Button = Prompts::Button;
+    Settings stored;
+    stored.rejectZeroVolume = true;
+    storePreferences(services().database, stored);
+    const int listId = addList(services(), "Scheduled", {}, {}).id;
+    services().lists.setDownloadScheduled(listId, true);
+    // The other program lets go halfway through the second wait.
+    services().database.setBusyWait(400ms);
+    constexpr auto holding = 600ms;
+    Settings loaded;
+    const std::pair<QByteArray, std::function<void()>> steps[] = {
+        {"EXCLUSIVE", [&] { initDatabase(services().database, prompts, loaded); }},
+        {"IMMEDIATE", [&] { services().settingsStore.writeSetting("toolbar", "s"); }},
+        {"IMMEDIATE", [&] { services().lists.setDownloadScheduled(listId, false); }},
+    };
+    for (const auto &[lock, step] : steps) {
+        const OtherWriter other(services().database.path(), lock, holding);
+        prompts.willPress({Button::Retry});
+        step();
+        EXPECT_EQ(prompts.takeMessages().size(), 1) << lock.constData();
+    }
+    EXPECT_TRUE(loaded.rejectZeroVolume);
+    EXPECT_EQ(services().settingsStore.readSetting("toolbar", "l"), "s");
+    EXPECT_FALSE(services().lists.getList(listId)->scheduled);
+}
+
 TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
 {
     SettingsStore &store = services().settingsStore;
@@ -165,7 +226,7 @@ TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
 TEST_F(DatabaseTest, TheStartUpLoadClampsRepairsAndChecksFolders)
 {
     const QString base = installation.makeFolder("exports");
-    storeExportPresets(services().database,
+    storeExportPresets(services().database, prompts,
                        {ExportPreset::HermesKbf, ExportPreset::Vikingen, ExportPreset::Metastock}, base);
     services().database.connection().executeScript(
         "UPDATE globaal SET teller2 = 20, teller3 = 9, select13 = 1, H10 = '7x';"

@@ -181,4 +181,24 @@ TEST_F(ScheduledDownload, PropertiesAndDeleteChangeOnlyTheSchedule)
     EXPECT_EQ(prompts.takeTexts().size(), 2);
 }
 
+TEST_F(ScheduledDownload, DeleteWhileAnotherProgramHoldsTheDatabaseIsDoneOnRetry)
+{
+    const int id = addAsciiList("Mine", {"IBM"});
+    services().lists.setDownloadScheduled(id, true);
+    QWidget &window = openWindow();
+    services().database.setBusyWait(100ms);
+    DatabaseHolder other(services().database.path(), "IMMEDIATE");
+    prompts.whileShown = [&other](const Prompts::Message &message) {
+        if (message.buttons.contains(Prompts::Button::Retry))
+            other.letGo();
+    };
+    prompts.willPress({Prompts::Button::Yes, Prompts::Button::Retry});
+    click(window, "btnDelete");
+
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre(Has(u"Are you sure"), Has(u"Another program holds the database")));
+    EXPECT_THAT(column("SELECT schedule FROM Lists"), ElementsAre("0"));
+    EXPECT_THAT(child<Grid>(window, "ListView1").rows(), IsEmpty());
+}
+
 } // namespace tarvello::test

@@ -337,6 +337,25 @@ TEST_F(Wizards, AFailedMarketOrACancelEndsTheWizardWithoutTheHistoricalDownload)
     EXPECT_FALSE(shownWindow("History"));
 }
 
+TEST_F(Wizards, TheSettingsThatItStoredLeaveTheChangeOfAnOpenPreferencesWindow)
+{
+    QWidget &preferences = open("menuOptions", "frmOptions");
+    click(preferences, "Check4");
+    prompts.willChoose(base);
+    onPages({{"Form1", next},
+             ticking("Form2", {"Check1_0"}),
+             ticking("Form3", {"isButton1"}),
+             ticking("Form4", {"Option1_" + QString::number(wizardFormat(ExportFormat::Ascii).option)}),
+             {"Form6", next},
+             {"Form7", next},
+             {"Form8", cancel}});
+    choose(mainWindow(), "mnuEasy");
+
+    click(preferences, "Command1");
+    EXPECT_THAT(column("SELECT split FROM global2"), ElementsAre("0 "));
+    EXPECT_THAT(column("SELECT Listname FROM Lists"), ElementsAre("Dow Jones Industrial"));
+}
+
 TEST_F(Wizards, AHistoricalDownloaderThatWasOpenDownloadsTheNewListsAlone)
 {
     addList(services(), "Old", {ExportFormat::Ascii, installation.makeFolder("old"), ".ASC"}, {"OLDCO"});

@@ -9,8 +9,11 @@
 
 namespace tarvello::test {
 
+using namespace std::chrono_literals;
+
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 using testing::UnorderedElementsAre;
 using Button = Prompts::Button;
 
@@ -85,6 +88,22 @@ protected:
     FakeTerminal terminal;
     FakeCharts charts;
 };
+
+TEST_F(Forex, ChoicesThatCouldNotBeReadStayAsStored)
+{
+    const QString folder = installation.makeFolder("forex");
+    services().settingsStore.writeSetting("mfolder", folder);
+    services().settingsStore.writeNumber("bid", 1);
+    services().database.setBusyWait(50ms);
+    QWidget *window = nullptr;
+    {
+        const DatabaseHolder other(services().database.path(), "EXCLUSIVE");
+        window = &openWindow(); // each box is answered Ignore
+        EXPECT_THAT(prompts.takeTexts(), Not(IsEmpty()));
+    }
+    click(*window, "Command3");
+    EXPECT_THAT(column("SELECT mfolder || bid FROM global2"), ElementsAre(folder + " 1 "));
+}
 
 TEST_F(Forex, StartsWithTheDefaultPairsAndRemembersItsSettings)
 {

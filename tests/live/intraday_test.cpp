@@ -35,6 +35,27 @@ protected:
     }
 };
 
+TEST_F(Intraday, ChoicesThatCouldNotBeReadStayAsStoredAndAChangeIsStored)
+{
+    SettingsStore &store = services().settingsStore;
+    store.writeNumber("iinterval", 3);
+    store.writeNumber("iserver", 1);
+    services().database.setBusyWait(50ms);
+    for (const bool change : {false, true}) {
+        QWidget *window = nullptr;
+        {
+            const DatabaseHolder other(services().database.path(), "EXCLUSIVE");
+            window = &open("mnuTick", "frmIntraday"); // each box is answered Ignore
+            EXPECT_THAT(prompts.takeTexts(), SizeIs(2));
+        }
+        if (change)
+            child<QComboBox>(*window, "Combo1").setCurrentIndex(5);
+        click(*window, "cmdFinished");
+        EXPECT_EQ(store.readSetting("iinterval", {}) + store.readSetting("iserver", {}),
+                  change ? "51" : "31");
+    }
+}
+
 TEST_F(Intraday, ShowsTradesInColourAndWritesThemWhileExporting)
 {
     QWidget &window = openIntraday({"IBM"});

@@ -81,6 +81,17 @@ TEST_F(PreferencesTest, ChoicesThatAnotherProgramKeepsOutAreStoredOnRetry)
     EXPECT_THAT(column("SELECT reject FROM global2"), ElementsAre("-1 "));
 }
 
+TEST_F(PreferencesTest, AWizardThatIsCancelledLeavesTheChangeOfTheOpenWindow)
+{
+    QWidget &window = openWindow();
+    click(window, "Check4");
+    inDialog("Form1", [](QWidget &page) { click(page, "command3"); });
+    choose(mainWindow(), "mnuEasy");
+    EXPECT_FALSE(child<QCheckBox>(window, "Check4").isChecked());
+    click(window, "Command1");
+    EXPECT_THAT(column("SELECT split FROM global2"), ElementsAre("0 "));
+}
+
 TEST_F(PreferencesTest, AValueThatIsNotOnItsListIsRoundedOrKept)
 {
     Settings &current = services().settings;

@@ -1,5 +1,7 @@
 #include "support/programtest.h"
 
+#include <QCheckBox>
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -58,6 +60,49 @@ TEST_F(StartupTest, AnUnusableDatabaseGivesOneBoxAndStaysUntouched)
     EXPECT_FALSE(start());
     EXPECT_EQ(prompts.takeTexts().size(), 1);
     EXPECT_FALSE(files::fileExists(path));
+}
+
+TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefaultsLater)
+{
+    const QString path = installation.folder().databaseFile();
+    const auto stored = [&path] {
+        return sql::Connection(path, {}).texts("SELECT teller2 || ' ' || teller3 || ' ' || teller4 || ' ' || "
+                                               "reject || Isdelay FROM globaal, global2");
+    };
+    {
+        Database database(path, {});
+        Settings choices;
+        choices.requestTimeout = 45s;
+        choices.requestAttempts = 4;
+        choices.rejectZeroVolume = true;
+        choices.useDelay = false;
+        storePreferences(database, choices);
+    }
+    const auto program = start();
+    program->services().database.setBusyWait(50ms);
+    const auto openPreferences = [&program] {
+        choose(program->mainWindow(), "menuOptions");
+        return &waitForWindow("frmOptions");
+    };
+    QWidget *preferences = nullptr;
+    {
+        DatabaseHolder other(path, "EXCLUSIVE");
+        clock.advance(6s); // the box is answered Ignore
+        waitForWindow("Hoofdform");
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+
+        preferences = openPreferences();
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        other.letGo();
+    }
+    // Shown while the choices could not be read: only a change of the user's goes over them.
+    click(*preferences, "Check1");
+    click(*preferences, "cmdCancel");
+    EXPECT_EQ(stored(), QStringList{"45 4 1 -1 0 "});
+
+    EXPECT_TRUE(child<QCheckBox>(*openPreferences(), "Check6").isChecked());
+    click(*openPreferences(), "cmdCancel");
+    EXPECT_EQ(stored(), QStringList{"45 4 1 -1 0 "});
 }
 
 TEST_F(StartupTest, AHostLineForAnotherSchemeIsRefusedAndNamed)

@@ -7,6 +7,7 @@
 
 namespace tarvello::test {
 
+using namespace std::chrono_literals;
 using StartPageTest = SymbolsTest;
 
 TEST_F(StartPageTest, AListIsDeletedOnlyAfterAYesAndNeverWhileTheEditorIsOpen)
@@ -117,6 +118,24 @@ TEST_F(StartPageTest, ItComesBackAfterARefusedExit)
     EXPECT_THAT(cellsOf(startPage(), 0), ElementsAre("List"));
     click(downloader, "commandstoppen");
     exitProgram();
+}
+
+TEST_F(StartPageTest, TheChoosersTicksWaitForAnotherProgramOnRetry)
+{
+    const int daily = addAsciiList("Daily").id;
+    services().database.setBusyWait(100ms);
+    DatabaseHolder other(services().database.path(), "IMMEDIATE");
+    prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+    prompts.willPress({Button::Retry});
+    inDialog("frmBrowseLists", [](QWidget &chooser) {
+        child<Grid>(chooser, "ListView1").table().setTicked(0, false);
+        click(chooser, "command1");
+    });
+    ListChooser::choose(services(), ListChooser::Purpose::Download, nullptr);
+
+    EXPECT_THAT(prompts.takeTexts(),
+                ElementsAre(Has(u"Another program holds the database"), "No lists selected"));
+    EXPECT_FALSE(services().lists.getList(daily)->download);
 }
 
 TEST_F(StartPageTest, TheChooserOffersTheListsThatFitItsPurpose)

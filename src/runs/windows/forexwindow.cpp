@@ -151,7 +151,7 @@ void ForexWindow::aboutToClose()
 
 void ForexWindow::store()
 {
-    m_receiver.settings().save(m_services.settingsStore);
+    m_receiver.settings().save(m_services.settingsStore, m_shownSettings);
 }
 
 void ForexWindow::refreshList()
@@ -173,7 +173,7 @@ void ForexWindow::addPair()
     const QString symbol = QInputDialog::getText(this, "Add new symbol", "Enter symbol").left(longestSymbol);
     if (symbol.trimmed().isEmpty())
         return;
-    attempt(m_services.prompts, [&] { m_pairs.addSymbol(symbol); });
+    m_services.database.attempt(m_services.prompts, [&] { m_pairs.addSymbol(symbol); });
     refreshList();
 }
 
@@ -183,7 +183,9 @@ void ForexWindow::deletePair()
     const QString question = QString("Are you sure you want to delete this symbol") + crlf;
     if (!index || !m_services.prompts.confirm(question, Prompts::Icon::Critical, Prompts::Button::No))
         return;
-    if (tryQuietly([&] { m_pairs.deleteSymbol(m_receiver.pairs().at(*index).pair.symbol); }))
+    if (m_services.database.attempt(m_services.prompts,
+                                    [&] { m_pairs.deleteSymbol(m_receiver.pairs().at(*index).pair.symbol); })
+        == StepResult::Done)
         refreshList();
 }
 
@@ -198,7 +200,7 @@ void ForexWindow::editPair()
     auto *dialog =
         new FactorDialog(m_services.prompts, pair.symbol, pair.factor.kind, m_grid->factorOf(*index), this);
     connect(dialog, &FactorDialog::factorChosen, this, [this, pair](PriceFactor factor, const QString &text) {
-        attempt(m_services.prompts, [&] {
+        m_services.database.attempt(m_services.prompts, [&] {
             if (const int edited = m_receiver.setFactor(pair.symbol, factor); edited >= 0)
                 m_grid->showFactor(edited, factor.kind, text);
         });
@@ -212,9 +214,12 @@ void ForexWindow::loadSet()
     if (path.isEmpty())
         return;
     showPairs({});
-    const bool loaded = tryQuietly([&] {
-        const WaitCursor hourglass;
-        addPairsOfSetFile(m_services.database, path);
+    bool loaded = false;
+    tryQuietly([&] {
+        loaded = m_services.database.attemptWhileHeld(m_services.prompts, [&] {
+            const WaitCursor hourglass;
+            addPairsOfSetFile(m_services.database, path);
+        }) == StepResult::Done;
     });
     if (loaded)
         refreshList();

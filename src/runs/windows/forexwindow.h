@@ -50,6 +50,7 @@ private:
     Services &m_services;
     ForexPairs m_pairs;
     ForexReceiver m_receiver;
+    const ForexSettings m_shownSettings = m_receiver.settings();
     Job m_job;
 
     ForexGrid *m_grid;

@@ -114,9 +114,10 @@ void IntradayWindow::fillChoices()
         for (const auto &choice : choices)
             box->addItem(choice.first.toString());
         box->setCurrentIndex(stored >= 0 && stored < box->count() ? stored : fallback);
+        return box->currentIndex();
     };
-    fill(m_interval, intervals, "iinterval", defaultInterval);
-    fill(m_server, servers, "iserver", defaultServer);
+    m_shownChoices = {fill(m_interval, intervals, "iinterval", defaultInterval),
+                      fill(m_server, servers, "iserver", defaultServer)};
 }
 
 void IntradayWindow::connectControls()
@@ -140,8 +141,11 @@ void IntradayWindow::connectControls()
 
 void IntradayWindow::store()
 {
-    m_services.settingsStore.writeNumber("iinterval", m_interval->currentIndex());
-    m_services.settingsStore.writeNumber("iserver", m_server->currentIndex());
+    // A choice that could not be read shows its default, which must not go over the stored one.
+    if (m_interval->currentIndex() != m_shownChoices.first)
+        m_services.settingsStore.writeNumber("iinterval", m_interval->currentIndex());
+    if (m_server->currentIndex() != m_shownChoices.second)
+        m_services.settingsStore.writeNumber("iserver", m_server->currentIndex());
 }
 
 void IntradayWindow::chooseList()

@@ -45,6 +45,7 @@ private:
     QLabel *m_folder;
     QComboBox *m_interval;
     QComboBox *m_server;
+    std::pair<int, int> m_shownChoices; ///< the interval and the server as the window opened
     QPushButton *m_listButton;
     QPushButton *m_startButton;
     QPushButton *m_stopButton;

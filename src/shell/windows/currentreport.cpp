@@ -51,7 +51,7 @@ CurrentReport::CurrentReport(Services &services, QWidget *parent)
     setTabOrder(m_notFound, remove);
 
     connect(remove, &QPushButton::clicked, this, &CurrentReport::removeNotFound);
-    attempt(services.prompts, [this] { fill(); });
+    services.database.attempt(services.prompts, [this] { fill(); });
 }
 
 void CurrentReport::fill()
@@ -71,7 +71,7 @@ void CurrentReport::removeNotFound()
     if (m_notFound->rowCount() == 0
         || !m_services.prompts.confirm("Delete Symbols?", Prompts::Icon::None, Prompts::Button::No))
         return;
-    attempt(m_services.prompts, [this] {
+    m_services.database.attempt(m_services.prompts, [this] {
         RunResults(m_services.database).removeNotFoundSymbols();
         m_notFound->setRows({});
     });

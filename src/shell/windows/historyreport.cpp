@@ -50,7 +50,7 @@ HistoryReport::HistoryReport(Services &services, QWidget *parent)
     layOut(services, sections, 4)->insertWidget(0, retry, 0, Qt::AlignHCenter);
     connect(retry, &QPushButton::clicked, this, &QDialog::accept);
 
-    attempt(services.prompts, [&] {
+    services.database.attempt(services.prompts, [&] {
         HistoryOutcomes outcomes(services.database);
         downloaded->setRows(rowsOf(outcomes.withResult(RangeResult::Succeeded)));
         failed->setRows(rowsOf(outcomes.withResult(RangeResult::Failed)));

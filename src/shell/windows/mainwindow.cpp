@@ -49,7 +49,7 @@ MainWindow::MainWindow(Services &services)
     setWindowIcon(iconOf(Image::Product));
     setCentralWidget(m_workspace);
     resize(1100, 760);
-    setToolbarMode(storedToolbarMode());
+    showStoredToolbarMode();
     installMenus(*this, programImages());
 
     bind(Command::Exit, [this] { close(); });
@@ -121,10 +121,12 @@ void MainWindow::updateRunCommands()
     m_menu.action(Command::Scheduler)->setEnabled(!current && !historical);
 }
 
-MainWindow::ToolbarMode MainWindow::storedToolbarMode()
+void MainWindow::showStoredToolbarMode()
 {
-    return m_services.settingsStore.readSetting("toolbar", "l") == u"s" ? ToolbarMode::Small
-                                                                        : ToolbarMode::Large;
+    // Only shown, not asked for: while another program holds the database, the toolbar stays as it is.
+    tryQuietly([this] {
+        m_menu.showToolbarCaptions(SettingsStore(m_services.database).readSetting("toolbar", "l") != u"s");
+    });
 }
 
 void MainWindow::setToolbarMode(ToolbarMode mode)
@@ -145,7 +147,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        setToolbarMode(storedToolbarMode());
+        showStoredToolbarMode();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -49,7 +49,7 @@ protected:
 private:
     enum class ToolbarMode { Small, Large };
 
-    ToolbarMode storedToolbarMode();
+    void showStoredToolbarMode();
     void setToolbarMode(ToolbarMode mode);
     void updateRunCommands();
     void resumeExit();

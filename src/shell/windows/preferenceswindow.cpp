@@ -79,6 +79,11 @@ PreferencesWindow::PreferencesWindow(Services &services)
     , m_services(services)
     , m_settings(services.settings)
 {
+    // The start may have gone on without them, when another program held the database.
+    if (!m_settings.loaded)
+        initDatabase(services.database, services.prompts, m_settings);
+    m_shown = m_settings;
+
     auto *defaults = named<QPushButton>("Command2", "&Default");
     auto *cancel = named<QPushButton>("cmdCancel", "&Cancel");
     auto *finished = named<QPushButton>("Command1", "&Finished");
@@ -178,10 +183,27 @@ void PreferencesWindow::setDefaults()
     m_region->setCurrentIndex(0);
 }
 
+bool PreferencesWindow::takeStoredChoices()
+{
+    Settings stored;
+    initDatabase(m_services.database, m_services.prompts, stored);
+    if (!stored.loaded)
+        return false;
+    // What the window showed was never read, so only the user's changes go over the stored choices.
+    forEachPreference([&](auto field) {
+        if (m_settings.*field != m_shown.*field)
+            stored.*field = m_settings.*field;
+    });
+    m_settings = stored;
+    return true;
+}
+
 void PreferencesWindow::store()
 {
     if (m_region->currentIndex() >= 0)
         m_settings.quoteRegion = m_region->currentData().toString();
+    if (!m_settings.loaded && !takeStoredChoices())
+        return;
 
     runProcedure(m_services.prompts, "Form_Unload of Form frmOptions",
                  [this] { storePreferences(m_services.database, m_services.prompts, m_settings); });

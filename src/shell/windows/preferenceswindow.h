@@ -27,9 +27,13 @@ private:
     void switchDelay(bool on);
     void showDelay();
     void setDefaults();
+    /// Loads the stored choices that the window could not read, with the user's changes over them. False
+    /// when they still cannot be read.
+    bool takeStoredChoices();
 
     Services &m_services;
     Settings &m_settings;
+    Settings m_shown; ///< as the window opened
     QComboBox *m_timeout = nullptr;
     QComboBox *m_attempts = nullptr;
     QList<std::pair<QCheckBox *, bool>> m_switches; ///< with their defaults

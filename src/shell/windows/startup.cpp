@@ -25,6 +25,7 @@ Startup::Startup(Services &services, Vestrum &vestrum, MainWindow &mainWindow)
 
 void Startup::begin()
 {
+    m_askingOnce.emplace(m_services.database);
     if (m_vestrum.registerVestrum())
         return showSplash();
     auto *fetch = new LibraryFetchDialog(m_services.prompts, m_vestrum, &m_mainWindow);
@@ -51,6 +52,8 @@ void Startup::onTick()
         m_splash->close();
     showMainWindow();
     emit startPageDue();
+    m_startPageShown = true;
+    endOfStart();
 }
 
 void Startup::onSplashClosed()
@@ -59,9 +62,17 @@ void Startup::onSplashClosed()
         const WaitCursor waiting;
         initDatabase(m_services.database, m_services.prompts, m_services.settings);
     }
+    m_loaded = true;
     if (!m_timer.isActive())
         m_timer.start(splashTime);
     showMainWindow();
+    endOfStart();
+}
+
+void Startup::endOfStart()
+{
+    if (m_loaded && m_startPageShown)
+        m_askingOnce.reset();
 }
 
 void Startup::showMainWindow()

@@ -28,12 +28,18 @@ private:
     void onTick();
     void onSplashClosed();
     void showMainWindow();
+    void endOfStart();
 
     Services &m_services;
     Vestrum &m_vestrum;
     MainWindow &m_mainWindow;
     Timer m_timer;
     QPointer<QDialog> m_splash;
+    /// The start page and the load each read the database, which another program may hold: one box is
+    /// enough.
+    std::optional<Database::AskingOnce> m_askingOnce;
+    bool m_loaded = false;
+    bool m_startPageShown = false;
 };
 
 } // namespace tarvello

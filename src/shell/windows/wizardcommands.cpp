@@ -37,24 +37,23 @@ void WizardCommands::runEasyConfiguration()
         return ModalDialog<FolderIndexDialog>(m_services, m_metaStock.vestrum, root, parent).exec()
                == QDialog::Accepted;
     };
-    const std::optional<RemainingDays> remaining =
-        showWizardPages(m_services, m_metaStock, m_writers, indexFolders, &m_windows.main);
+    const WizardEnd end = showWizardPages(m_services, m_metaStock, m_writers, indexFolders, &m_windows.main);
     m_windows.symbols.refreshStartPage();
-    if (remaining)
-        downloadRemainingDays(*remaining);
-    else
-        loadSettings();
+    if (end.remaining)
+        downloadRemainingDays(*end.remaining);
+    else if (end.configured)
+        loadSettings(); // a wizard that stored nothing changes nothing, not even in an open window
 }
 
 Task<> WizardCommands::downloadRemainingDays(RemainingDays remaining)
 {
     // A downloader that is open does not know the new lists, and stores its old ticks when it closes.
     auto *open = m_windows.main.workspace().find<HistoryWindow>();
-    const bool isReady = (!open || open->close()) && attempt(m_services.prompts, [&] {
-                                                         m_services.lists.clearDownloads();
-                                                         for (const int id : std::as_const(remaining.listIds))
-                                                             m_services.lists.setDownload(id, true);
-                                                     }) == StepResult::Done;
+    const bool isReady = (!open || open->close()) && m_services.database.attempt(m_services.prompts, [&] {
+        m_services.lists.clearDownloads();
+        for (const int id : std::as_const(remaining.listIds))
+            m_services.lists.setDownload(id, true);
+    }) == StepResult::Done;
 
     const QPointer alive(this);
     const QDate today = m_services.clock.today();
@@ -68,7 +67,11 @@ Task<> WizardCommands::downloadRemainingDays(RemainingDays remaining)
 
 void WizardCommands::loadSettings()
 {
+    // The wizard stores none of the preferences, so what an open window or a run changed in them stays.
+    const Settings current = m_services.settings;
     initDatabase(m_services.database, m_services.prompts, m_services.settings);
+    if (current.loaded)
+        forEachPreference([&](auto field) { m_services.settings.*field = current.*field; });
 }
 
 void WizardCommands::startGuide(Guide guide)

@@ -42,7 +42,7 @@ DatabaseView::DatabaseView(Services &services, SymbolNavigator &navigator, Purpo
     auto *finish = named<QPushButton>("cmdFinish", "&Finished");
     layOut(purpose, cancel, finish);
     m_grid->sortByColumn(NameColumn, Qt::AscendingOrder);
-    attempt(services.prompts, [this] { loadMarkets(); });
+    services.database.attempt(services.prompts, [this] { loadMarkets(); });
     updateButtons();
 
     onChoice(m_markets, [this] { showChosenMarket(); });
@@ -139,8 +139,9 @@ void DatabaseView::removeSelected()
                                     Prompts::Icon::None, Prompts::Button::No))
         return;
     const WaitCursor waiting;
-    attempt(m_services.prompts,
-            [this] { removeFromDatabase(m_services, m_grid->codesOf(m_grid->selectedRows())); });
+    m_services.database.attempt(m_services.prompts, [this] {
+        removeFromDatabase(m_services, m_grid->codesOf(m_grid->selectedRows()));
+    });
     showChosenMarket();
 }
 

@@ -92,8 +92,12 @@ void ImportWindow::importCodes()
 
     const WaitCursor waiting;
     const int listId = m_list->currentData().toInt();
-    const bool imported =
-        tryQuietly([&] { importSymbols(m_services, m_codes, listId, progressSetter(m_progress)); });
+    bool imported = false;
+    tryQuietly([&] {
+        imported = m_services.database.attemptWhileHeld(m_services.prompts, [&] {
+            importSymbols(m_services, m_codes, listId, progressSetter(m_progress));
+        }) == StepResult::Done;
+    });
     m_progress->reset();
     if (!imported)
         return m_services.prompts.inform("Importing failed", Prompts::Icon::Critical);

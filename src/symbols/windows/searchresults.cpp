@@ -187,7 +187,7 @@ std::optional<int> SearchResults::addMissingSymbols(const QList<int> &rows)
     }
 
     QList<int> added;
-    if (attempt(m_services.prompts, [&] { added = addToDatabase(m_services, missing); })
+    if (m_services.database.attempt(m_services.prompts, [&] { added = addToDatabase(m_services, missing); })
         == StepResult::Aborted)
         return std::nullopt;
     for (const int place : std::as_const(added))

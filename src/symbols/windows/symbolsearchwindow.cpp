@@ -89,7 +89,7 @@ void SymbolSearchWindow::searchLocalDatabase()
     const SearchTerms terms = m_form->terms();
     m_results->clear();
     QList<ListMember> matches;
-    attempt(m_services.prompts, [&] {
+    m_services.database.attempt(m_services.prompts, [&] {
         matches = (terms.exact ? searchLocalCode : searchLocalNames)(m_services.database, terms.text);
     });
     m_captionLocal = matches.isEmpty() ? noResultsCaption(terms.text)

@@ -34,28 +34,29 @@ bool askForChoices(Prompts &prompts, WizardState &state, QWidget *parent)
 
 } // namespace
 
-std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServices &metaStock,
-                                             const WriterCatalog &writers, FolderIndexing indexFolders,
-                                             QWidget *parent)
+WizardEnd showWizardPages(Services &services, MetaStockServices &metaStock, const WriterCatalog &writers,
+                          FolderIndexing indexFolders, QWidget *parent)
 {
     const QScopedValueRollback running(metaStock.wizardRunning, true);
     if (runPage<IntroPage>(services, parent) != WizardPage::Next)
-        return std::nullopt;
-    tryQuietly([&services] { services.lists.clearDownloads(); });
+        return {};
+    services.database.attempt(services.prompts, [&services] { services.lists.clearDownloads(); });
 
     WizardState state;
-    if (!askForChoices(services.prompts, state, parent)
-        || runPage<ConfiguringPage>(services, metaStock.vestrum, state, parent) != WizardPage::Next
+    if (!askForChoices(services.prompts, state, parent))
+        return {};
+    WizardEnd end{.configured = true};
+    if (runPage<ConfiguringPage>(services, metaStock.vestrum, state, parent) != WizardPage::Next
         || runPage<SummaryPage>(services.prompts, state, parent) != WizardPage::Next
         || runPage<DownloadNoticePage>(services.prompts, parent) != WizardPage::Next
         || runPage<PackagesPage>(services, metaStock, writers, std::move(indexFolders), state, parent)
                != WizardPage::Next)
-        return std::nullopt;
+        return end;
 
-    RemainingDays remaining{.firstDay = state.firstDayToDownload()};
+    end.remaining = RemainingDays{.firstDay = state.firstDayToDownload()};
     for (const ChosenMarket &chosen : std::as_const(state.markets))
-        remaining.listIds += chosen.listIds;
-    return remaining;
+        end.remaining->listIds += chosen.listIds;
+    return end;
 }
 
 } // namespace tarvello

@@ -19,10 +19,16 @@ struct RemainingDays
 /// cancels that.
 using FolderIndexing = std::function<bool(const QString &root, QWidget *parent)>;
 
-/// Shows the pages of Easy Configuration, one after the other. No value unless the user came to the very end.
-/// The settings that it has stored take effect when they are next loaded.
-std::optional<RemainingDays> showWizardPages(Services &services, MetaStockServices &metaStock,
-                                             const WriterCatalog &writers, FolderIndexing indexFolders,
-                                             QWidget *parent);
+struct WizardEnd
+{
+    /// The configuring page has run, and has stored settings. They take effect when they are next loaded.
+    bool configured = false;
+    /// Only when the user came to the very end.
+    std::optional<RemainingDays> remaining;
+};
+
+/// Shows the pages of Easy Configuration, one after the other.
+WizardEnd showWizardPages(Services &services, MetaStockServices &metaStock, const WriterCatalog &writers,
+                          FolderIndexing indexFolders, QWidget *parent);
 
 } // namespace tarvello
