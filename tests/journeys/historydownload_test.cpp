@@ -234,14 +234,18 @@ TEST_F(HistoryDownload, AHistoryBetweenStoredDaysFillsThemInEveryFormat)
     EXPECT_THAT(column("SELECT ticker FROM history WHERE NOT gelukt"), IsEmpty());
 }
 
+/// B's answers are refused; C's break off mid-line, from a server that announced no length.
 TEST_F(HistoryDownload, WhatStaysMissingIsReportedAndCanBeAskedForAgain)
 {
-    add(ExportFormat::Vision2000, {}, {"A", "B"});
+    add(ExportFormat::Vision2000, {}, {"A", "B", "C"});
     service.fail("s=b&", Fault::ErrorStatus);
+    service.fail("s=c&", Fault::BreakOff);
     inDialog("historyreportform", [this](QWidget &report) {
-        EXPECT_THAT(gridRows(report, "ListView2"),
-                    ElementsAre("B|" + dateText({2026, 6, 11}) + '|' + dateText(clock.today())));
+        const QString range = '|' + dateText({2026, 6, 11}) + '|' + dateText(clock.today());
+        EXPECT_THAT(gridRows(report, "ListView2"), ElementsAre("B" + range, "C" + range));
         EXPECT_EQ(service.requests("s=b&").size(), 2);
+        // Qt's client may repeat a request whose connection closed early by itself.
+        EXPECT_GE(service.requests("s=c&").size(), 2 * services().settings.requestAttempts);
         service.heal();
         click(report, "Command1");
     });
@@ -249,7 +253,8 @@ TEST_F(HistoryDownload, WhatStaysMissingIsReportedAndCanBeAskedForAgain)
     download(openWindow({2026, 6, 11}, clock.today()));
 
     EXPECT_THAT(filesIn(folder), ElementsAre("history-1.vsn"));
-    EXPECT_EQ(files::read(folder + "history-1.vsn").count("|B|"), 3);
+    for (const char *stored : {"|A|", "|B|", "|C|"})
+        EXPECT_EQ(files::read(folder + "history-1.vsn").count(stored), 3) << stored;
     EXPECT_EQ(service.requests("s=a&").size(), 1);
     EXPECT_EQ(services().settingsStore.readSetting("datum", {}), "2026-06-15");
 }

@@ -25,11 +25,14 @@ Request requestOf(const QUrl &url)
     return request;
 }
 
-QByteArray headOf(const Reply &reply)
+/// Without a length, the answer ends where the connection closes.
+QByteArray headOf(const Reply &reply, bool announcesLength)
 {
     return "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status == 200 ? " OK" : " Error")
            + "\r\nContent-Type: " + reply.contentType
-           + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+           + (announcesLength ? "\r\nContent-Length: " + QByteArray::number(reply.body.size())
+                              : QByteArray("\r\nConnection: close"))
+           + "\r\n\r\n";
 }
 
 } // namespace
@@ -96,10 +99,11 @@ bool StandInService::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     Reply reply = fault == Fault::ErrorPage ? Reply::page("Sorry, the service is busy.") : answer(request);
     if (fault == Fault::ErrorStatus)
         reply.status = 500;
+    const bool isCut = fault == Fault::CutShort || fault == Fault::BreakOff;
     if (fault != Fault::Drop && fault != Fault::Stall)
-        socket->write(headOf(reply)
-                      + reply.body.first(reply.body.size() / (fault == Fault::CutShort ? 2 : 1)));
-    if (fault == Fault::Drop || fault == Fault::CutShort)
+        socket->write(headOf(reply, fault != Fault::BreakOff)
+                      + reply.body.first(reply.body.size() / (isCut ? 2 : 1)));
+    if (fault == Fault::Drop || isCut)
         QMetaObject::invokeMethod(socket, [socket] { socket->disconnectFromHost(); }, Qt::QueuedConnection);
     return true;
 }

@@ -37,6 +37,7 @@ enum class Fault {
     Drop,        ///< closes the connection; Qt's client then repeats the request a few times by itself
     Stall,       ///< never answers
     CutShort,    ///< announces the whole answer and sends half
+    BreakOff,    ///< sends half of the answer without announcing its length, as a server that stops mid-line
     ErrorPage,   ///< an HTML page with status 200
     ErrorStatus, ///< the right answer with status 500
 };
