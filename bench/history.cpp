@@ -49,9 +49,9 @@ private:
         const QByteArrayList answers = {standin::publicHistoryTable("ACME", m_first, m_last),
                                         standin::publicHistoryTable("SPLT", m_first, m_last)};
         service.route("/table.csv", [answers](const standin::Request &request) {
-            // The code on a last line keeps two like answers from counting as stale.
+            // The code on a last line of its own keeps two like answers from counting as stale.
             const QString code = request.value("s");
-            return standin::Reply{.body = answers.at(code.mid(1).toInt() % 2) + code.toLatin1()};
+            return standin::Reply{.body = answers.at(code.mid(1).toInt() % 2) + code.toLatin1() + '\n'};
         });
     }
 
