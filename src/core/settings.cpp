@@ -160,6 +160,20 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
     settings.kbfFolder = folders.first();
 }
 
+bool loadBeneathChanges(Database &database, Prompts &prompts, Settings &settings, const Settings &shown)
+{
+    Settings stored;
+    initDatabase(database, prompts, stored);
+    if (!stored.loaded)
+        return false;
+    forEachPreference([&](auto field) {
+        if (settings.*field != shown.*field)
+            stored.*field = settings.*field;
+    });
+    settings = stored;
+    return true;
+}
+
 void storePreferences(Database &database, const Settings &settings)
 {
     sql::Transaction transaction(database.connection());

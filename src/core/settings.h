@@ -64,6 +64,11 @@ void forEachPreference(const auto &visit)
 /// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws.
 void initDatabase(Database &database, Prompts &prompts, Settings &settings);
 
+/// Loads the stored settings into `settings`, which were never read, and keeps the preferences in which it
+/// differs from `shown`: what the user changed in a window that showed defaults. False, and `settings` as it
+/// was, while they still cannot be read.
+bool loadBeneathChanges(Database &database, Prompts &prompts, Settings &settings, const Settings &shown);
+
 /// Stores, in one transaction, the requests' and the quotes' settings and the switch for MetaStock names: all
 /// that the preferences change. Throws Error.
 void storePreferences(Database &database, const Settings &settings);

@@ -183,26 +183,13 @@ void PreferencesWindow::setDefaults()
     m_region->setCurrentIndex(0);
 }
 
-bool PreferencesWindow::takeStoredChoices()
-{
-    Settings stored;
-    initDatabase(m_services.database, m_services.prompts, stored);
-    if (!stored.loaded)
-        return false;
-    // What the window showed was never read, so only the user's changes go over the stored choices.
-    forEachPreference([&](auto field) {
-        if (m_settings.*field != m_shown.*field)
-            stored.*field = m_settings.*field;
-    });
-    m_settings = stored;
-    return true;
-}
-
 void PreferencesWindow::store()
 {
     if (m_region->currentIndex() >= 0)
         m_settings.quoteRegion = m_region->currentData().toString();
-    if (!m_settings.loaded && !takeStoredChoices())
+    // What the window showed was never read, so only the user's changes go over the stored choices.
+    if (!m_settings.loaded
+        && !loadBeneathChanges(m_services.database, m_services.prompts, m_settings, m_shown))
         return;
 
     runProcedure(m_services.prompts, "Form_Unload of Form frmOptions",

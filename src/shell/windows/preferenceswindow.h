@@ -27,9 +27,6 @@ private:
     void switchDelay(bool on);
     void showDelay();
     void setDefaults();
-    /// Loads the stored choices that the window could not read, with the user's changes over them. False
-    /// when they still cannot be read.
-    bool takeStoredChoices();
 
     Services &m_services;
     Settings &m_settings;
