@@ -1,6 +1,7 @@
 #include "core/exportpresets.h"
 #include "support/servicestest.h"
 
+#include <future>
 #include <latch>
 #include <thread>
 
@@ -47,27 +48,47 @@ TEST_F(DatabaseTest, InstallingAgainOverwritesNothing)
     EXPECT_THAT(column("SELECT Listname FROM Lists"), ElementsAre("Mine"));
 }
 
-/// Another program that writes to the database, and lets go of it a moment later.
+/// Another program that writes to the database, and lets go of it a moment after it was told to: at once, or
+/// when the test calls tell().
 class OtherWriter
 {
 public:
+    enum class Start { Told, UntilTold };
+
     /// `lock` is EXCLUSIVE, which keeps out readers too, or IMMEDIATE.
-    OtherWriter(const QString &path, const QByteArray &lock, std::chrono::milliseconds holding = 300ms)
-        : m_thread([this, path, lock, holding] {
+    OtherWriter(const QString &path, const QByteArray &lock, std::chrono::milliseconds holding = 300ms,
+                Start start = Start::Told)
+        : m_thread([this, path, lock, holding, told = m_told.get_future()] {
             sql::Connection connection(path, {});
             connection.execute("BEGIN " + lock);
             connection.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
             m_holding.count_down();
+            told.wait();
             std::this_thread::sleep_for(holding);
             connection.execute("COMMIT");
         })
     {
+        if (start == Start::Told)
+            tell();
         m_holding.wait();
     }
-    ~OtherWriter() { m_thread.join(); }
+    ~OtherWriter()
+    {
+        tell();
+        m_thread.join();
+    }
+    Q_DISABLE_COPY_MOVE(OtherWriter)
+
+    void tell()
+    {
+        if (!std::exchange(m_wasTold, true))
+            m_told.set_value();
+    }
 
 private:
     std::latch m_holding{1};
+    std::promise<void> m_told;
+    bool m_wasTold = false;
     std::thread m_thread;
 };
 
@@ -178,9 +199,8 @@ TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
     storePreferences(services().database, stored);
     const int listId = addList(services(), "Scheduled", {}, {}).id;
     services().lists.setDownloadScheduled(listId, true);
-    // The other program lets go halfway through the second wait.
-    services().database.setBusyWait(400ms);
-    constexpr auto holding = 600ms;
+    // The other program lets go a while into the second wait, well before its end.
+    services().database.setBusyWait(2s);
     Settings loaded;
     const std::pair<QByteArray, std::function<void()>> steps[] = {
         {"EXCLUSIVE", [&] { initDatabase(services().database, prompts, loaded); }},
@@ -188,11 +208,13 @@ TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
         {"IMMEDIATE", [&] { services().lists.setDownloadScheduled(listId, false); }},
     };
     for (const auto &[lock, step] : steps) {
-        const OtherWriter other(services().database.path(), lock, holding);
+        OtherWriter other(services().database.path(), lock, 300ms, OtherWriter::Start::UntilTold);
+        prompts.whileShown = [&other](const Prompts::Message &) { other.tell(); };
         prompts.willPress({Button::Retry});
         step();
         EXPECT_EQ(prompts.takeMessages().size(), 1) << lock.constData();
     }
+    prompts.whileShown = {};
     EXPECT_TRUE(loaded.rejectZeroVolume);
     EXPECT_EQ(services().settingsStore.readSetting("toolbar", "l"), "s");
     EXPECT_FALSE(services().lists.getList(listId)->scheduled);
