@@ -12,6 +12,9 @@ if [[ ${1-} == --port ]]; then
 fi
 
 folder=$(realpath -m -- "${1:-${XDG_DATA_HOME:-$HOME/.local/share}/tarvello/sample}")
+# As the user can call it again from where they stand
+script=$0
+[[ $script == */* ]] || script=./$script
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
@@ -25,11 +28,5 @@ fi
 
 build/release/bin/tarvello-standin --make-sample "$folder" "${port[@]}"
 cmake --install build/release --prefix "$folder" >/dev/null
-cat <<END
-
-This is the sample program folder, $folder.
-ALL ITS PRICES ARE MADE UP: they come from a stand-in service on this computer.
-For real use, run ./run.sh DIR and fill in DIR/tarvello.ini.
-
-END
-exec build/release/bin/tarvello-standin --run-sample "$folder"
+# It tells the user about the made-up prices once it serves them, or names the way out when it cannot.
+exec build/release/bin/tarvello-standin --run-sample "$folder" --script "$script"

@@ -62,7 +62,10 @@ HttpAnswer judge(const QNetworkReply &reply, qint64 received)
     const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && announced.toLongLong() != received)
         return {.outcome = Outcome::Failed, .description = "The answer was cut short"};
-    return {.outcome = Outcome::Ok, .description = statusLine};
+    // Qt fails a chunked answer that breaks off.
+    const bool isChunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    return {
+        .outcome = Outcome::Ok, .description = statusLine, .isDelimited = announced.isValid() || isChunked};
 }
 
 /// Shuts down, whichever thread uses them, this process's TCP connections to one of the addresses that hold

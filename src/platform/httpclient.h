@@ -40,6 +40,9 @@ struct HttpAnswer
     Outcome outcome = Outcome::Failed;
     QByteArray body;     ///< empty unless the outcome is Ok
     QString description; ///< the status line, or what went wrong; for NoHost and NoKey, what to fill in
+    /// Ok, and it said where it ends: by a Content-Length, or in chunks. An answer that ends where its
+    /// connection closes may have lost its end unnoticed.
+    bool isDelimited = false;
 
     bool ok() const { return outcome == Outcome::Ok; }
 

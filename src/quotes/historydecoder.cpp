@@ -69,6 +69,81 @@ struct Number
     }
 };
 
+/// A number as its digits and the count of those after the point: an adjustment is worked out from these,
+/// since the quotient of two doubles can fall a hair below the four decimals that it is.
+struct Decimal
+{
+    qint64 digits = 0;
+    int decimals = 0;
+
+    explicit Decimal(const Number &number)
+    {
+        // A text of more digits than 64 bits hold is taken to the 15 significant ones of numberText().
+        if (number.spelling.isEmpty() || !read(number.spelling))
+            read(numberText(number.value));
+    }
+
+private:
+    /// Of a plain decimal text, as Number takes it. False when it has too many digits.
+    bool read(QByteArrayView text)
+    {
+        const bool negative = text.startsWith('-');
+        if (negative)
+            text = text.sliced(1);
+        // Without a point, the zeros at the end stand for a count of decimals below 0.
+        const bool hasPoint = text.contains('.');
+        const qsizetype length = text.size();
+        while (text.endsWith('0'))
+            text.chop(1);
+        decimals = hasPoint ? int(text.size() - text.indexOf('.') - 1) : int(text.size() - length);
+        digits = 0;
+        int significant = 0;
+        for (const char character : text) {
+            if (character == '.')
+                continue;
+            significant += significant > 0 || character != '0';
+            if (significant > 18)
+                return false;
+            digits = digits * 10 + (character - '0');
+        }
+        if (negative)
+            digits = -digits;
+        return true;
+    }
+};
+
+/// x × y / z × 10^places, rounded down, in whole numbers only; 0 for a z of 0. The caller has made sure that
+/// the result fits 64 bits.
+qint64 flooredQuotient(const Decimal &x, const Decimal &y, const Decimal &z, int places)
+{
+    using Wide = unsigned __int128;
+    const auto magnitude = [](qint64 digits) {
+        return Wide(digits < 0 ? -quint64(digits) : quint64(digits));
+    };
+    Wide numerator = magnitude(x.digits) * magnitude(y.digits);
+    const Wide denominator = magnitude(z.digits);
+    if (denominator == 0)
+        return 0;
+    int shift = places + z.decimals - x.decimals - y.decimals;
+    // ⌊⌊a / 10⌋ / b⌋ is ⌊a / 10b⌋, so the tens can go first.
+    bool remains = false;
+    for (; shift < 0 && numerator != 0; ++shift) {
+        remains |= numerator % 10 != 0;
+        numerator /= 10;
+    }
+    Wide quotient = numerator / denominator;
+    Wide rest = numerator % denominator;
+    for (; shift > 0; --shift) {
+        rest *= 10;
+        quotient = quotient * 10 + rest / denominator;
+        rest %= denominator;
+    }
+    remains |= rest != 0;
+    if (((x.digits < 0) != (y.digits < 0)) != (z.digits < 0))
+        return -qint64(quotient) - (remains ? 1 : 0);
+    return qint64(quotient);
+}
+
 /// -1 unless the text is all digits.
 int wholeNumber(QByteArrayView text)
 {
@@ -103,11 +178,10 @@ QDate parseDate(QByteArrayView text, QDate today)
     return isPlausibleDate(date, today) ? date : QDate();
 }
 
-/// Cut off after four decimals, and without a zero before the point: the stored files are full of ".25".
-NumberText adjustedPriceText(double price)
+/// Ten-thousandths written out, and without a zero before the point: the stored files are full of ".25".
+NumberText fourDecimalText(qint64 steps)
 {
     constexpr qint64 scale = 10000;
-    const auto steps = qint64(std::floor(price * scale));
     if (steps == 0)
         return "0";
 
@@ -125,16 +199,16 @@ NumberText adjustedPriceText(double price)
     return QByteArrayView(buffer, end);
 }
 
-NumberText volumeText(double volume)
+NumberText wholeNumberText(qint64 number)
 {
     char buffer[32];
-    return QByteArrayView(buffer, std::to_chars(buffer, std::end(buffer), qint64(std::floor(volume))).ptr);
+    return QByteArrayView(buffer, std::to_chars(buffer, std::end(buffer), number).ptr);
 }
 
 struct Values
 {
     std::array<Number, 4> prices; ///< open, high, low, close
-    double volume = 0;
+    Number volume;
 
     const Number &close() const { return prices.back(); }
 
@@ -145,14 +219,14 @@ struct Values
         const auto isPrice = [ratio](const Number &price) {
             return isPlausibleValue(price.value / ratio * 10);
         };
-        return std::ranges::all_of(prices, isPrice) && isPlausibleValue(volume * ratio);
+        return std::ranges::all_of(prices, isPrice) && isPlausibleValue(volume.value * ratio);
     }
 };
 
 Values valuesOf(const Fields &fields, bool volumeColumn)
 {
     Values values{{Number(fields[Open]), Number(fields[High]), Number(fields[Low]), Number(fields[Close])},
-                  volumeColumn ? Number(fields[Volume]).value : 0};
+                  Number(volumeColumn ? fields[Volume] : "0")};
     for (Number &price : values.prices) {
         if (price.value == 0)
             price = values.close();
@@ -160,14 +234,15 @@ Values valuesOf(const Fields &fields, bool volumeColumn)
     return values;
 }
 
-/// How many of today's shares one share of that day has become; 0 when there is nothing to adjust.
-double splitRatio(const Fields &fields, const Values &values)
+/// The close that the day's prices are to be adjusted to, unless there is nothing to adjust. Close / adjusted
+/// close is how many of today's shares one share of that day has become.
+std::optional<Number> adjustedClose(const Fields &fields, const Values &values)
 {
     if (fields.count() != FieldCount || fields[Close] == fields[AdjustedClose])
-        return 0;
-    const double adjusted = Number(fields[AdjustedClose]).value;
-    const double ratio = adjusted == 0 ? 0 : values.close().value / adjusted;
-    return ratio != 0 && values.arePlausible(ratio) ? ratio : 0;
+        return std::nullopt;
+    Number adjusted(fields[AdjustedClose]);
+    const double ratio = adjusted.value == 0 ? 0 : values.close().value / adjusted.value;
+    return ratio != 0 && values.arePlausible(ratio) ? std::optional(adjusted) : std::nullopt;
 }
 
 /// Puts the days in order, each once. They come in the reverse order of the answer's lines, so the last of
@@ -183,14 +258,25 @@ void keepFirstLineOfEachDay(QList<HistoryDay> &days)
     days.erase(days.begin(), kept.base());
 }
 
-HistoryDay dayOf(QDate date, const Values &values, double ratio)
+/// Adjusted, each price is divided by the ratio and cut after four decimals, and the volume multiplied by it
+/// and rounded down. So a close becomes its adjusted close, and a quotient of four decimals stays whole.
+HistoryDay dayOf(QDate date, const Values &values, const std::optional<Number> &adjusted)
 {
+    if (!adjusted) {
+        return {date,
+                values.prices[0].text(),
+                values.prices[1].text(),
+                values.prices[2].text(),
+                values.prices[3].text(),
+                wholeNumberText(qint64(std::floor(values.volume.value)))};
+    }
+    const Decimal close(values.close());
+    const Decimal target(*adjusted);
     const auto price = [&](int index) {
-        return ratio == 0 ? values.prices[index].text()
-                          : adjustedPriceText(values.prices[index].value / ratio);
+        return fourDecimalText(flooredQuotient(Decimal(values.prices[index]), target, close, 4));
     };
     return {date,     price(0), price(1),
-            price(2), price(3), volumeText(values.volume * (ratio == 0 ? 1 : ratio))};
+            price(2), price(3), wholeNumberText(flooredQuotient(Decimal(values.volume), close, target, 0))};
 }
 
 } // namespace
@@ -236,7 +322,8 @@ DecodedHistory decodeHistory(QByteArrayView answer, const HistoryRules &rules, L
         if (values.close().value == 0)
             continue;
 
-        HistoryDay day = dayOf(date, values, rules.adjustSplits ? splitRatio(fields, values) : 0);
+        HistoryDay day =
+            dayOf(date, values, rules.adjustSplits ? adjustedClose(fields, values) : std::nullopt);
         note("Decoded ", rules.symbol, ",", date, ",", day.open, ",", day.high, ",", day.low, ",", day.close,
              ",", day.volume);
         history.first = history.first.isValid() ? std::min(history.first, date) : date;

@@ -123,7 +123,7 @@ Task<HistoryFetcher::Answer> HistoryFetcher::fetchUrl(Address address, HistoryRu
         } else if (!isPage && (text.size() > scrapLength || decodeHistory(text, rules).last.isValid())) {
             m_lastAddress = address;
             m_lastAnswer = text;
-            co_return Answer{.text = text};
+            co_return Answer{.text = text, .isDelimited = reply.isDelimited};
         }
     } while (attempts < settings.requestAttempts);
     co_return answer;
@@ -156,6 +156,10 @@ void HistoryFetcher::takeAnswer(const Answer &answer, const HistoryRules &rules,
         history.days += std::move(decoded.days);
     history.lastDay = std::max(history.lastDay, decoded.last);
     const DateRange covered{std::min(decoded.first, range.last), std::max(decoded.last, range.first)};
+    // Services send the newest day first: an answer that may have lost its end unnoticed may have lost the
+    // oldest days. They are booked as missing, so that the download of missing quotes asks for them.
+    if (!answer.isDelimited && range.first < covered.first)
+        history.outcomes += RangeOutcome{{range.first, covered.first.addDays(-1)}, RangeResult::Failed};
     if (covered.last.daysTo(range.last) > longestHoliday)
         history.outcomes += RangeOutcome{{covered.last.addDays(1), range.last}, RangeResult::Failed};
     history.outcomes += RangeOutcome{covered, RangeResult::Succeeded};

@@ -50,6 +50,7 @@ private:
     {
         QByteArray text; ///< empty when it is of no use
         bool timedOut = false;
+        bool isDelimited = false; ///< see HttpAnswer
     };
 
     Address addressOf(const QString &symbol, DateRange range) const;

@@ -92,8 +92,13 @@ Task<QDate> TickerInspector::findFirstDate(QString symbol, std::stop_token stop)
 Task<QDate> TickerInspector::askOwnServer(QString symbol, std::stop_token stop)
 {
     for (int tries = 0; tries < 2; ++tries) {
-        const QByteArray answer =
+        QByteArray answer =
             co_await fetchUrl({Host::QuoteServer, "/k2010a/mindate.asp?s=" + percentEncoded(symbol)}, stop);
+        // A service ends its one line as it ends every other.
+        if (answer.endsWith("\r\n"))
+            answer.chop(2);
+        else if (answer.endsWith('\n'))
+            answer.chop(1);
         if (answer.size() == 8)
             co_return dateFromNumber(leadingInteger(answer));
     }

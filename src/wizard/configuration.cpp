@@ -18,6 +18,8 @@ Task<bool> Configuration::run(std::stop_token stop)
     emit marketChanged("Downloading Market Information..");
     m_state.serverFolder = co_await MarketServer::findFolder(m_services.http, stop);
     emit marketChanged({});
+    // The chosen markets' lists take the place of the daily download's earlier ones.
+    m_services.database.attempt(m_services.prompts, [this] { m_services.lists.clearDownloads(); });
     storeExportPresets(m_services.database, m_services.prompts, {m_state.format->preset}, m_state.baseFolder);
 
     int successes = 0;

@@ -6,7 +6,8 @@
 
 namespace tarvello {
 
-/// Acts on the user's choices: stores the export format, and fetches and sets up each chosen market.
+/// Acts on the user's choices: unticks the lists of the daily download, stores the export format, and fetches
+/// and sets up each chosen market.
 class Configuration : public QObject
 {
     Q_OBJECT

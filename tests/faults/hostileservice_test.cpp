@@ -142,6 +142,27 @@ TEST_F(HostileAnswers, ChangeNoFileAndAreReported)
               stored + crlfLines({"20260612,1,3,1,2,100", "20260615,1,3,1,2,100"}));
 }
 
+TEST_F(HostileAnswers, WithoutALengthAHistoryMayHaveLostItsOldestDaysWhichAreThenMissing)
+{
+    const QByteArray prices = pricesOf("2");
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {ok + "\r\n" + prices, {"IBM 2026-06-01 2026-06-11"}},
+        {ok + "Content-Length: " + QByteArray::number(prices.size()) + "\r\n\r\n" + prices, {}},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(prices.size(), 16) + "\r\n" + prices
+             + "\r\n0\r\n\r\n",
+         {}},
+    };
+    for (const auto &[bytes, missing] : cases) {
+        hostile.answerWith(bytes, Ending::Close);
+        await(downloadHistory({}));
+        EXPECT_EQ(
+            column("SELECT ticker || ' ' || startdatum || ' ' || einddatum FROM history WHERE nietgelukt"),
+            missing);
+        EXPECT_THAT(column("SELECT startdatum || ' ' || einddatum FROM history WHERE gelukt"),
+                    ElementsAre("2026-06-12 2026-06-12"));
+    }
+}
+
 TEST_F(HostileAnswers, ThatNeverEndGiveWayToStopWhileTheClockStandsStill)
 {
     const std::pair<QByteArray, Ending> cases[] = {

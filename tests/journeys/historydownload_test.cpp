@@ -237,12 +237,16 @@ TEST_F(HistoryDownload, AHistoryBetweenStoredDaysFillsThemInEveryFormat)
 /// B's answers are refused; C's break off mid-line, from a server that announced no length.
 TEST_F(HistoryDownload, WhatStaysMissingIsReportedAndCanBeAskedForAgain)
 {
-    add(ExportFormat::Vision2000, {}, {"A", "B", "C"});
+    add(ExportFormat::Vision2000, {}, {"A", "B", "C", "D"});
     service.fail("s=b&", Fault::ErrorStatus);
     service.fail("s=c&", Fault::BreakOff);
+    // Without a length, an answer that lost its oldest day looks whole.
+    service.fail("s=d&", Fault::LoseLastLine);
     inDialog("historyreportform", [this](QWidget &report) {
         const QString range = '|' + dateText({2026, 6, 11}) + '|' + dateText(clock.today());
-        EXPECT_THAT(gridRows(report, "ListView2"), ElementsAre("B" + range, "C" + range));
+        EXPECT_THAT(gridRows(report, "ListView2"),
+                    ElementsAre("B" + range, "C" + range,
+                                "D|" + dateText({2026, 6, 11}) + '|' + dateText({2026, 6, 11})));
         EXPECT_EQ(service.requests("s=b&").size(), 2);
         // Qt's client may repeat a request whose connection closed early by itself.
         EXPECT_GE(service.requests("s=c&").size(), 2 * services().settings.requestAttempts);
@@ -253,7 +257,7 @@ TEST_F(HistoryDownload, WhatStaysMissingIsReportedAndCanBeAskedForAgain)
     download(openWindow({2026, 6, 11}, clock.today()));
 
     EXPECT_THAT(filesIn(folder), ElementsAre("history-1.vsn"));
-    for (const char *stored : {"|A|", "|B|", "|C|"})
+    for (const char *stored : {"|A|", "|B|", "|C|", "|D|"})
         EXPECT_EQ(files::read(folder + "history-1.vsn").count(stored), 3) << stored;
     EXPECT_EQ(service.requests("s=a&").size(), 1);
     EXPECT_EQ(services().settingsStore.readSetting("datum", {}), "2026-06-15");

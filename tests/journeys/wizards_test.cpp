@@ -295,16 +295,25 @@ TEST_F(Wizards, TabReachesEveryControlOfEveryPage)
     }
 }
 
-TEST_F(Wizards, AnEarlierConfigurationIsWarnedOfAndOnlyLosesItsTicksAfterTheFirstPage)
+TEST_F(Wizards, AnEarlierConfigurationIsWarnedOfAndLosesItsTicksOnlyOnceMarketsAreConfigured)
 {
     addList(services(), "Old", {ExportFormat::Ascii, base, ".ASC"}, {"ACME"});
+    addList(services(), "Older", {ExportFormat::Ascii, base, ".ASC"}, {"ACME"});
+    const auto ticks = [this] { return column("SELECT download FROM Lists WHERE Listname LIKE 'Old%'"); };
     inDialog("Form1", [](QWidget &page) {
         EXPECT_TRUE(child(page, "Frame2").isVisible());
         click(page, "command3");
     });
     choose(mainWindow(), "mnuEasy");
-    EXPECT_THAT(column("SELECT download FROM Lists"), ElementsAre("1"));
+    EXPECT_THAT(ticks(), ElementsAre("1", "1"));
 
+    // Cancelled before anything is configured
+    onPages({{"Form1", next}, {"Form2", cancel}});
+    choose(mainWindow(), "mnuEasy");
+    EXPECT_THAT(ticks(), ElementsAre("1", "1"));
+    onPages({{"Form1", next}, ticking("Form2", {"Check1_0"}), {"Form3", cancel}});
+    choose(mainWindow(), "mnuEasy");
+    EXPECT_THAT(ticks(), ElementsAre("1", "1"));
     onPages({{"Form1", next}, {"Form2", [](QWidget &page) {
                                    for (const QString &box : QStringList{"Check1_0", "Check1_15", "Check1_1"})
                                        click(page, box);
@@ -313,7 +322,18 @@ TEST_F(Wizards, AnEarlierConfigurationIsWarnedOfAndOnlyLosesItsTicksAfterTheFirs
                                }}});
     choose(mainWindow(), "mnuEasy");
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Wizard will not setup the markets.")));
-    EXPECT_THAT(column("SELECT download FROM Lists"), ElementsAre("0"));
+    EXPECT_THAT(ticks(), ElementsAre("1", "1"));
+
+    prompts.willChoose(base);
+    onPages({{"Form1", next},
+             ticking("Form2", {"Check1_0"}),
+             ticking("Form3", {"isButton1"}),
+             {"Form4", next},
+             {"Form6", next},
+             {"Form7", next},
+             {"Form8", cancel}});
+    choose(mainWindow(), "mnuEasy");
+    EXPECT_THAT(ticks(), ElementsAre("0", "0"));
 }
 
 TEST_F(Wizards, AFailedMarketOrACancelEndsTheWizardWithoutTheHistoricalDownload)

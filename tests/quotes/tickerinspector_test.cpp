@@ -23,7 +23,6 @@ using TickerInspectorTest = ServicesTest;
 TEST_F(TickerInspectorTest, FindsTheFirstDateOnWhicheverServerHasIt)
 {
     TickerInspector inspector(services().http, services().settings);
-    service.serve("/k2010a/mindate.asp", "20040105");
     service.route("/q/hp", [](const standin::Request &request) {
         if (request.value("s") == u"FORMLESS")
             return standin::Reply::page("Nothing");
@@ -34,7 +33,20 @@ TEST_F(TickerInspectorTest, FindsTheFirstDateOnWhicheverServerHasIt)
                   R"(<input maxlength="4" value="1962">)");
     });
 
-    EXPECT_EQ(await(inspector.findFirstDate("EURUSD=X", {})), QDate(2004, 1, 5));
+    // The one line of the quote server's answer may have its line end.
+    const std::pair<QByteArray, QDate> ownServer[] = {
+        {"20040105", {2004, 1, 5}},   {"20040105\r\n", {2004, 1, 5}},
+        {"20040105\n", {2004, 1, 5}}, {"20040105\n\n", {}},
+        {"20040105\r", {}},           {" 20040105\n", {}},
+        {"2004-01-05", {}},
+    };
+    for (const auto &[answer, date] : ownServer) {
+        SCOPED_TRACE(answer.constData());
+        service.serve("/k2010a/mindate.asp", answer);
+        const qsizetype before = service.requests("mindate").size();
+        EXPECT_EQ(await(inspector.findFirstDate("EURUSD=X", {})), date);
+        EXPECT_EQ(service.requests("mindate").size() - before, date.isValid() ? 1 : 2);
+    }
     EXPECT_EQ(await(inspector.findFirstDate("IBM", {})), QDate(1962, 1, 2));
     EXPECT_EQ(await(inspector.findFirstDate("FORMLESS", {})), QDate());
     EXPECT_THAT(service.requests("FORMLESS"),

@@ -26,8 +26,18 @@ timeout 60 "$1/bin/tarvello-standin" --run-sample "$folder" >"$work/output" 2>&1
 ((status == 1)) || { echo "a taken port ended the sample with $status"; cat "$work/output"; exit 1; }
 grep -q "port $port" "$work/output" && grep -q -- "--port" "$work/output" ||
     { echo "the message does not say which port, or how to choose another"; cat "$work/output"; exit 1; }
+! grep -q "MADE UP" "$work/output" || { echo "the refusal came after the banner"; cat "$work/output"; exit 1; }
+way_out=$(sed -n 's/^    \(.* --make-sample .* --port NUMBER\)$/\1/p' "$work/output")
+timeout 60 "$1/bin/tarvello-standin" --run-sample "$folder" --script ./run.sh >"$work/output" 2>&1 || true
+grep -qx "    ./run.sh --port NUMBER" "$work/output" ||
+    { echo "the refusal does not name the script that started it"; cat "$work/output"; exit 1; }
 kill -TERM "$holder"
 wait "$holder" || true
+
+# The way out runs from anywhere, and gives the folder the port.
+"$1/bin/tarvello-standin" --make-sample "$folder" --port 1
+(cd / && eval "${way_out/NUMBER/$port}") || { echo "the way out does not run: $way_out"; exit 1; }
+grep -qx "default=localhost:$port" "$folder/tarvello.ini" || { echo "the way out gave no port"; exit 1; }
 
 # Starts the service with its program, and waits until the program is up: until it catches SIGTERM.
 start() {
@@ -37,6 +47,7 @@ start() {
         program=$(pgrep -P "$service" -x tarvello || true)
         caught=$( [[ -n $program ]] && awk '/^SigCgt/ { print $2 }' "/proc/$program/status" 2>/dev/null || true)
         if [[ -n $caught ]] && ((16#$caught & 1 << (15 - 1))); then
+            grep -q "ALL ITS PRICES ARE MADE UP" "$work/output" || { echo "no word of made-up prices"; exit 1; }
             return
         fi
         sleep 0.1

@@ -81,7 +81,7 @@ void addHistoryEndpoints(StandInService &service)
     service.route("/k2010a/mindate.asp", [&market](const Request &request) {
         const QString code = request.value("s");
         return market.isListed(code)
-                   ? Reply{.body = QByteArray::number(dateNumber(MadeUpMarket::firstDayOf(code)))}
+                   ? Reply{.body = QByteArray::number(dateNumber(MadeUpMarket::firstDayOf(code))) + "\r\n"}
                    : Reply();
     });
 }

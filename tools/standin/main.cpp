@@ -11,33 +11,59 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace tarvello;
 
 namespace {
 
+/// A word that a shell takes as it stands.
+QString shellWord(const QString &text)
+{
+    static const QRegularExpression plain(R"(^[A-Za-z0-9_./:=@%+,-]+$)");
+    return plain.match(text).hasMatch() ? text : '\'' + QString(text).replace('\'', R"('\'')") + '\'';
+}
+
 /// Serves the sample folder for as long as its program runs, and ends as that does. The program ends with
 /// the service, as on File > Exit: SIGTERM, SIGINT and SIGHUP are passed on as SIGTERM, and however else the
-/// service ends, the system sends the program SIGTERM.
-int runSample(const paths::ProgramFolder &folder, standin::StandInService &service)
+/// service ends, the system sends the program SIGTERM. `script` is the one that started the service, as the
+/// user called it, or empty.
+int runSample(const paths::ProgramFolder &folder, const QString &script, standin::StandInService &service)
 {
+    const QString folderWord = shellWord(QDir::cleanPath(folder.path()));
     // The program would fetch its prices from whoever holds the port.
     const int port = Deployment::load(folder.deploymentFile()).hosts.url({Host::CsvMain, "/"}).port(0);
     if (!service.start(quint16(port))) {
+        const QString self = shellWord(QCoreApplication::applicationFilePath());
+        const QString wayOut =
+            script.isEmpty()
+                ? QString("%1 --make-sample %2 --port NUMBER\n    %1 --run-sample %2").arg(self, folderWord)
+                : shellWord(script) + " --port NUMBER";
         throw Error(
             Error::PermissionDenied,
             QString("The stand-in service cannot listen on port %1, which another program (or another "
                     "copy of the sample) may hold, so the sample program is not started. Choose another "
-                    "port with --port, which --make-sample writes into %2: ./run.sh --port NUMBER, or "
-                    "tarvello-standin --make-sample %3 --port NUMBER.")
+                    "port, which the sample folder keeps from then on:\n    %2")
                 .arg(port)
-                .arg(QDir::toNativeSeparators(folder.deploymentFile()), folder.path()));
+                .arg(wayOut));
     }
+
+    const QString realUse =
+        script.isEmpty()
+            ? QString()
+            : QString("For real use, run %1 DIR and fill in DIR/tarvello.ini.\n").arg(shellWord(script));
+    std::fputs(
+        qPrintable(QString("\nThis is the sample program folder, %1.\nALL ITS PRICES ARE MADE UP: they "
+                           "come from a stand-in service on this computer.\n%2\n")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.path())), realUse)),
+        stdout);
+    std::fflush(stdout);
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -80,11 +106,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption makeSample("make-sample", "Give a new program folder sample lists, and end.",
                                         "folder");
     const QCommandLineOption sample("run-sample", "Start a sample folder's program and serve it.", "folder");
+    const QCommandLineOption script(
+        "script",
+        "With --run-sample: the script that started it, as it was called, which the "
+        "messages name.",
+        "path");
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "A quote service with made-up prices, for trying and testing Tarvello Pro.");
     parser.addHelpOption();
-    parser.addOptions({port, makeSample, sample});
+    parser.addOptions({port, makeSample, sample, script});
     parser.process(application);
     const auto folderOf = [&parser](const QCommandLineOption &option) {
         return paths::ProgramFolder(QDir(parser.value(option)).absolutePath());
@@ -111,7 +142,7 @@ int main(int argc, char *argv[])
         standin::addLibraryEndpoints(service, key);
         standin::addInstallerEndpoints(service, key, standin::announcedVersion);
         standin::addPackageEndpoints(service, key);
-        return parser.isSet(sample) ? runSample(folderOf(sample), service)
+        return parser.isSet(sample) ? runSample(folderOf(sample), parser.value(script), service)
                                     : serve(parser.value(port).toUShort(), service);
     } catch (const std::exception &error) {
         qCritical("%s", error.what());

@@ -100,10 +100,13 @@ bool StandInService::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (fault == Fault::ErrorStatus)
         reply.status = 500;
     const bool isCut = fault == Fault::CutShort || fault == Fault::BreakOff;
+    const bool isUnannounced = fault == Fault::BreakOff || fault == Fault::LoseLastLine;
+    QByteArray body = reply.body.first(reply.body.size() / (isCut ? 2 : 1));
+    if (fault == Fault::LoseLastLine)
+        body.truncate(body.lastIndexOf('\n', body.size() - 2) + 1);
     if (fault != Fault::Drop && fault != Fault::Stall)
-        socket->write(headOf(reply, fault != Fault::BreakOff)
-                      + reply.body.first(reply.body.size() / (isCut ? 2 : 1)));
-    if (fault == Fault::Drop || isCut)
+        socket->write(headOf(reply, !isUnannounced) + body);
+    if (fault == Fault::Drop || isCut || isUnannounced)
         QMetaObject::invokeMethod(socket, [socket] { socket->disconnectFromHost(); }, Qt::QueuedConnection);
     return true;
 }

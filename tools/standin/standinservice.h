@@ -34,12 +34,14 @@ struct Reply
 };
 
 enum class Fault {
-    Drop,        ///< closes the connection; Qt's client then repeats the request a few times by itself
-    Stall,       ///< never answers
-    CutShort,    ///< announces the whole answer and sends half
-    BreakOff,    ///< sends half of the answer without announcing its length, as a server that stops mid-line
-    ErrorPage,   ///< an HTML page with status 200
-    ErrorStatus, ///< the right answer with status 500
+    Drop,         ///< closes the connection; Qt's client then repeats the request a few times by itself
+    Stall,        ///< never answers
+    CutShort,     ///< announces the whole answer and sends half
+    BreakOff,     ///< sends half of the answer without announcing its length, as a server that stops mid-line
+    LoseLastLine, ///< sends all but the last line without announcing its length, as a connection that closes
+                  ///< between two lines
+    ErrorPage,    ///< an HTML page with status 200
+    ErrorStatus,  ///< the right answer with status 500
 };
 
 /// Speaks every endpoint of the public quote service and of the maker's servers, on loopback.

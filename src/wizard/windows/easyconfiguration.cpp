@@ -40,7 +40,6 @@ WizardEnd showWizardPages(Services &services, MetaStockServices &metaStock, cons
     const QScopedValueRollback running(metaStock.wizardRunning, true);
     if (runPage<IntroPage>(services, parent) != WizardPage::Next)
         return {};
-    services.database.attempt(services.prompts, [&services] { services.lists.clearDownloads(); });
 
     WizardState state;
     if (!askForChoices(services.prompts, state, parent))
