@@ -34,6 +34,9 @@ public:
     SymbolWindows &symbolWindows() { return m_symbolWindows; }
     LiveCommands &liveCommands() { return m_liveCommands; }
 
+    /// Once the event loop has ended, for what is left of the process.
+    void ignoreFurtherEndings() { m_termination.ignoreFromNowOn(); }
+
 private:
     Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts);
 
