@@ -16,7 +16,7 @@ test_packages=(
     minisign procps
     locales
     dbus-bin dbus-daemon gnome-keyring libfreexl-dev mariadb-client-core mariadb-server-core
-    libreoffice-calc-nogui python3-xlrd
+    libreoffice-calc-nogui python3 python3-xlrd
     wine wine64
 )
 if [[ ${1:-} == --tests ]]; then

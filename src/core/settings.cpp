@@ -125,7 +125,7 @@ void Settings::raiseRequestTimeout(std::chrono::seconds limit)
     requestTimeout = std::min(requestTimeout + 10s, limit);
 }
 
-void initDatabase(Database &database, Prompts &prompts, Settings &settings)
+StepResult initDatabase(Database &database, Prompts &prompts, Settings &settings)
 {
     SettingsStore store(database);
     QStringList folders;
@@ -148,30 +148,51 @@ void initDatabase(Database &database, Prompts &prompts, Settings &settings)
         loadKeyedSettings(store, settings);
     });
     if (loaded != StepResult::Done)
-        return;
+        return loaded;
     if (!hasOlderSettings) {
         prompts.inform("unable to open database");
-        return;
+        return loaded;
     }
     settings.loaded = true;
 
     for (QString &folder : folders)
         folder = checkFolder(prompts, folder);
     settings.kbfFolder = folders.first();
+    return loaded;
 }
 
-bool loadBeneathChanges(Database &database, Prompts &prompts, Settings &settings, const Settings &shown)
+namespace {
+
+StepResult loadBeneath(Database &database, Prompts &prompts, Settings &settings, const Settings &shown)
 {
     Settings stored;
-    initDatabase(database, prompts, stored);
+    const StepResult result = initDatabase(database, prompts, stored);
     if (!stored.loaded)
-        return false;
+        return result == StepResult::Aborted ? result : StepResult::Ignored;
     forEachPreference([&](auto field) {
         if (settings.*field != shown.*field)
             stored.*field = settings.*field;
     });
     settings = stored;
-    return true;
+    return StepResult::Done;
+}
+
+} // namespace
+
+bool loadBeneathChanges(Database &database, Prompts &prompts, Settings &settings, const Settings &shown)
+{
+    return loadBeneath(database, prompts, settings, shown) == StepResult::Done;
+}
+
+StepResult loadBeforeRun(Database &database, Prompts &prompts, Settings &settings)
+{
+    if (settings.loaded)
+        return StepResult::Done;
+    // What differs from the defaults was changed since, as in a Preferences window that showed them.
+    const StepResult result = loadBeneath(database, prompts, settings, Settings());
+    if (result == StepResult::Ignored)
+        prompts.inform(defaultSettingsInUse, Prompts::Icon::Warning);
+    return result;
 }
 
 void storePreferences(Database &database, const Settings &settings)

@@ -61,13 +61,24 @@ void forEachPreference(const auto &visit)
     visit(&Settings::quoteRegion);
 }
 
-/// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws.
-void initDatabase(Database &database, Prompts &prompts, Settings &settings);
+/// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws. Aborted or
+/// Ignored when the user answered so while another program held the database; otherwise Done, also when the
+/// settings could not be read, which the user has then been told. `settings.loaded` says which.
+StepResult initDatabase(Database &database, Prompts &prompts, Settings &settings);
 
 /// Loads the stored settings into `settings`, which were never read, and keeps the preferences in which it
 /// differs from `shown`: what the user changed in a window that showed defaults. False, and `settings` as it
 /// was, while they still cannot be read.
 bool loadBeneathChanges(Database &database, Prompts &prompts, Settings &settings, const Settings &shown);
+
+/// Before a run, which works from them: settings that were never read, as after Ignore at the start, are
+/// loaded beneath what was changed in them since. While they still cannot be read the run may go on with the
+/// defaults, and `prompts` are told so (Ignored); Aborted when the user answered so, and then it may not.
+StepResult loadBeforeRun(Database &database, Prompts &prompts, Settings &settings);
+
+/// What loadBeforeRun() tells.
+inline constexpr char defaultSettingsInUse[] =
+    "The stored settings could not be read, so this download works with the default settings";
 
 /// Stores, in one transaction, the requests' and the quotes' settings and the switch for MetaStock names: all
 /// that the preferences change. Throws Error.

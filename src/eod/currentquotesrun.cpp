@@ -65,6 +65,10 @@ Task<QStringList> CurrentQuotesRun::download(QList<SymbolList> lists)
             emit listStarted(list.id);
             co_await downloadList(list);
         }
+        if (!m_unreadLists.isEmpty())
+            storeResults();
+        for (const SymbolList &list : std::as_const(m_unreadLists))
+            m_export.addMessage(unreadListMessage(list.name));
         if (!isManual())
             reportUnresolved();
     }
@@ -93,7 +97,8 @@ Task<> CurrentQuotesRun::downloadList(SymbolList list)
     co_await m_export.beginList(list.target);
 
     QList<ListMember> members;
-    guarded([&] { members = m_services.lists.members(list.id); });
+    if (!guarded([&] { members = m_services.lists.members(list.id); }) && !isStopped())
+        m_unreadLists += list;
     Symbols ownServer;
     Symbols others;
     for (const ListMember &member : std::as_const(members))
@@ -299,6 +304,7 @@ void CurrentQuotesRun::noteMissed(Pass pass, const NamedSymbol &symbol, Problem 
 
 void CurrentQuotesRun::storeResults(const Symbols &renamed)
 {
+    bookUnreadLists();
     guarded([&] {
         sql::Transaction transaction(m_services.database.connection());
         for (const NamedSymbol &symbol : renamed)
@@ -307,6 +313,19 @@ void CurrentQuotesRun::storeResults(const Symbols &renamed)
             m_ledger.store(RunResults(m_services.database));
         transaction.commit();
         m_ledger.markStored();
+    });
+}
+
+void CurrentQuotesRun::bookUnreadLists()
+{
+    // The user has heard of it already.
+    m_unreadLists.removeIf([this](const SymbolList &list) {
+        QList<ListMember> members;
+        if (!tryQuietly([&] { members = m_services.lists.members(list.id); }))
+            return false;
+        for (const ListMember &member : std::as_const(members))
+            m_ledger.noteMissed(member.code, Problem::NotDownloaded);
+        return true;
     });
 }
 
@@ -319,18 +338,21 @@ void CurrentQuotesRun::reportUnresolved()
     }
 }
 
-void CurrentQuotesRun::guarded(const std::function<void()> &step)
+bool CurrentQuotesRun::guarded(const std::function<void()> &step)
 {
     if (isManual()) {
-        if (m_services.database.attempt(m_services.prompts, step) == StepResult::Aborted)
+        const StepResult result = m_services.database.attempt(m_services.prompts, step);
+        if (result == StepResult::Aborted)
             m_export.abort();
-        return;
+        return result == StepResult::Done;
     }
     try {
         step();
+        return true;
     } catch (const Error &error) {
         m_services.log.writeLog("Error: ", error.description());
         m_export.addMessage(error.description());
+        return false;
     }
 }
 

@@ -63,14 +63,17 @@ private:
 
     void noteMissed(Pass pass, const NamedSymbol &symbol, RunResults::Problem problem, Leftovers &leftovers);
     void storeResults(const Symbols &renamed = {});
+    /// The symbols of lists that could not be read are not downloaded, once it is known which they are.
+    void bookUnreadLists();
     void reportUnresolved();
 
     QuoteSource sourceOf(Pass pass) const;
     bool isManual() const { return m_kind == RunKind::Manual; }
     bool isStopped() const { return m_export.stopToken().stop_requested(); }
 
-    /// A database step, under the Abort, Retry, Ignore box if somebody is there to answer it.
-    void guarded(const std::function<void()> &step);
+    /// A database step, under the Abort, Retry, Ignore box if somebody is there to answer it. True when it
+    /// was done.
+    bool guarded(const std::function<void()> &step);
 
     Services &m_services;
     RunKind m_kind;
@@ -79,6 +82,7 @@ private:
     QuoteLoader m_loader;
     RunLedger m_ledger;
     QHash<QString, QString> m_oldCodes; ///< of the tickers that changed, by the new code in upper case
+    QList<SymbolList> m_unreadLists;
     bool m_toldOfMissingHost = false;
 };
 

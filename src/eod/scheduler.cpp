@@ -1,5 +1,6 @@
 #include "eod/scheduler.h"
 
+#include "core/unattendedprompts.h"
 #include "eod/currentquotesrun.h"
 
 namespace tarvello {
@@ -72,22 +73,26 @@ Task<QStringList> Scheduler::download(int listId)
     emit runStarted();
     if (!m_versionCheck)
         m_versionCheck = m_services.versionCheck.checkVersionOnce(m_stop);
+    QStringList messages;
+    UnattendedPrompts nobody(nullptr, {});
+    if (loadBeforeRun(m_services.database, nobody, m_services.settings) != StepResult::Done)
+        messages += defaultSettingsInUse;
     try {
         // The list may have been edited or deleted since the scheduler was started.
         const std::optional<SymbolList> list = m_services.lists.findList(listId);
         if (!list || list->target.format == ExportFormat::MetastockIntraday)
-            co_return QStringList{"No longer an end of day list"};
+            co_return messages << "No longer an end of day list";
 
         CurrentQuotesRun run(m_services, m_writers, RunKind::Scheduled, m_stop);
         connect(&run, &CurrentQuotesRun::phaseChanged, this, &Scheduler::phaseChanged);
         connect(&run, &CurrentQuotesRun::detailChanged, this, &Scheduler::detailChanged);
         connect(&run, &CurrentQuotesRun::progressChanged, this, &Scheduler::progressChanged);
-        co_return co_await run.download({*list});
+        co_return messages + co_await run.download({*list});
     } catch (...) {
         const Error error = Error::current();
         m_services.log.writeLog("Error: ", error.description());
         showError(error);
-        co_return QStringList{error.description()};
+        co_return messages << error.description();
     }
 }
 

@@ -57,6 +57,18 @@ void TerminationSignal::unwatchEndings()
         ::sigaction(endings[i], &m_before[i], nullptr);
 }
 
+void TerminationSignal::ignoreFromNowOn()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        // Straight from being caught to being ignored, with no moment of the default action between.
+        ::sigaction(endings[i], &ignore, nullptr);
+        m_before[i] = ignore;
+    }
+}
+
 TerminationSignal::TerminationSignal(QObject *parent) : QObject(parent)
 {
     if (writeEnd != -1)

@@ -23,6 +23,10 @@ public:
 
     Q_DISABLE_COPY_MOVE(TerminationSignal)
 
+    /// For the last steps of the process, once its event loop has ended: from now on, and after this has
+    /// gone too, each of them is ignored, so that none cuts those steps short.
+    void ignoreFromNowOn();
+
 signals:
     void received();
 

@@ -46,6 +46,8 @@ Task<HistoryRun::Result> HistoryRun::download(QList<SymbolList> lists, HistoryOp
         if (!isStopped())
             co_await downloadList(list, options);
     }
+    if (!m_unreadLists.isEmpty())
+        co_await store({});
     if (!isStopped() && hasFailedDownloads())
         co_await retryMissing();
     co_return finish();
@@ -93,6 +95,8 @@ HistoryRun::Result HistoryRun::finish()
                 "quotes leave them out")
                 .arg(m_unstored.size()));
     }
+    for (const auto &[list, options] : std::as_const(m_unreadLists))
+        m_export.addMessage(unreadListMessage(list.name));
     m_result.messages = m_export.messages();
     return m_result;
 }
@@ -101,7 +105,8 @@ Task<> HistoryRun::downloadList(SymbolList list, HistoryOptions options)
 {
     emit listStarted(list.id);
     QList<ListMember> members;
-    collectSymbols([&] { members = m_services.lists.members(list.id); });
+    if (collectSymbols([&] { members = m_services.lists.members(list.id); }) == StepResult::Ignored)
+        m_unreadLists.emplace_back(list, options);
     startProgress(members.size());
 
     QList<Order> orders;
@@ -246,6 +251,7 @@ Task<std::optional<HistoryDay>> HistoryRun::fetchTodaysQuote(QString code, QDate
 
 Task<> HistoryRun::store(QList<HistoryOutcome> outcomes)
 {
+    bookUnreadLists();
     // What another program kept out last time goes first, so that they keep their order.
     m_unstored += outcomes;
     while (!m_unstored.isEmpty()) {
@@ -264,12 +270,33 @@ Task<> HistoryRun::store(QList<HistoryOutcome> outcomes)
     }
 }
 
-void HistoryRun::collectSymbols(const std::function<void()> &read)
+StepResult HistoryRun::collectSymbols(const std::function<void()> &read)
 {
     emit phaseChanged("Setting up connection....");
     m_services.log.writeLog("Collecting symbols to download");
-    guarded(read);
+    const StepResult result = guarded(read);
     m_services.log.writeLog("symbols collected");
+    return result;
+}
+
+void HistoryRun::bookUnreadLists()
+{
+    const QDate today = m_services.clock.today();
+    // The user has heard of it already.
+    m_unreadLists.removeIf([&](const std::pair<SymbolList, HistoryOptions> &unread) {
+        const auto &[list, options] = unread;
+        QList<ListMember> members;
+        if (!tryQuietly([&] { members = m_services.lists.members(list.id); }))
+            return false;
+        // A retry of a range that starts at the first of all days takes all data, which holds the days
+        // after the last stored one too.
+        const DateRange range = options.mode == HistoryOptions::Mode::BetweenDates
+                                    ? options.dates
+                                    : DateRange{unknownPast(today).first, today};
+        for (const ListMember &member : std::as_const(members))
+            m_unstored += HistoryOutcome{withName({member.code, member.name}), list.target, range};
+        return true;
+    });
 }
 
 void HistoryRun::startProgress(qsizetype symbolCount)

@@ -67,7 +67,10 @@ private:
     /// next outcomes, and reported when the run ends.
     Task<> store(QList<HistoryOutcome> outcomes);
 
-    void collectSymbols(const std::function<void()> &read);
+    StepResult collectSymbols(const std::function<void()> &read);
+    /// The symbols of lists that could not be read count as failed downloads, once it is known which they
+    /// are, so that the retries fetch them.
+    void bookUnreadLists();
     void startProgress(qsizetype symbolCount);
     void tellOfMissingHost(Host host);
     bool hasFailedDownloads();
@@ -80,6 +83,7 @@ private:
     ExportRun m_export;
     HistoryOutcomes m_outcomes;
     QList<HistoryOutcome> m_unstored;
+    QList<std::pair<SymbolList, HistoryOptions>> m_unreadLists;
     std::optional<HistoryFetcher> m_fetcher;
     TimeSlice m_slice;
     Result m_result;

@@ -32,5 +32,8 @@ int main(int, char *argv[])
     QObject::connect(
         &program->mainWindow(), &MainWindow::closed, &application, [] { QApplication::exit(); },
         Qt::QueuedConnection);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // What is left to do is the program's own ending, which a signal would only cut short.
+    program->ignoreFurtherEndings();
+    return status;
 }

@@ -294,4 +294,9 @@ void ExportRun::addMessage(const QString &message)
         m_messages += message;
 }
 
+QString unreadListMessage(const QString &listName)
+{
+    return QString("The symbols of %1 could not be read, so they were not downloaded").arg(listName);
+}
+
 } // namespace tarvello

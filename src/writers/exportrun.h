@@ -83,4 +83,7 @@ private:
     TimeSlice m_slice;
 };
 
+/// A run's message for a list whose symbols could not be read, so that none of them was downloaded.
+QString unreadListMessage(const QString &listName);
+
 } // namespace tarvello

@@ -220,6 +220,34 @@ TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
     EXPECT_FALSE(services().lists.getList(listId)->scheduled);
 }
 
+/// Settings that the start could not read are read before a run, beneath what was changed in them since, as
+/// in a Preferences window that showed the defaults. While they cannot be read the run goes on with the
+/// defaults after a word, or not at all after Abort.
+TEST_F(DatabaseTest, ARunReadsTheSettingsThatTheStartCouldNot)
+{
+    using Button = Prompts::Button;
+    Settings stored;
+    stored.rejectZeroVolume = true;
+    stored.requestAttempts = 3;
+    storePreferences(services().database, stored);
+    services().database.setBusyWait(50ms);
+    Settings settings;
+    settings.requestAttempts = 4;
+    {
+        const DatabaseHolder other(services().database.path(), "EXCLUSIVE");
+        prompts.willPress({Button::Abort, Button::Ignore});
+        EXPECT_EQ(loadBeforeRun(services().database, prompts, settings), StepResult::Aborted);
+        EXPECT_EQ(loadBeforeRun(services().database, prompts, settings), StepResult::Ignored);
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"),
+                                Has(u"Another program holds the database"), defaultSettingsInUse));
+        EXPECT_FALSE(settings.loaded || settings.rejectZeroVolume);
+    }
+    EXPECT_EQ(loadBeforeRun(services().database, prompts, settings), StepResult::Done);
+    EXPECT_TRUE(settings.loaded && settings.rejectZeroVolume);
+    EXPECT_EQ(settings.requestAttempts, 4);
+}
+
 TEST_F(DatabaseTest, SettingsGetAColumnEachAndKeepTheirStoredForm)
 {
     SettingsStore &store = services().settingsStore;

@@ -1,11 +1,14 @@
 #include "eod/currentquotesrun.h"
+#include "support/peers.h"
 #include "support/servicestest.h"
 
 #include <QRegularExpression>
 
 namespace tarvello::test {
 
+using namespace std::chrono_literals;
 using standin::Fault;
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Problem = RunResults::Problem;
@@ -50,6 +53,40 @@ TEST_F(CurrentQuotesRunTest, EachListRetriesOnlyItsOwnMissesAndTheReportCoversTh
     EXPECT_THAT(reported(Problem::NotFound), ElementsAre("GONE", "GONE.AS"));
     EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("GONE.KL"));
     EXPECT_THAT(filesIn(second.target.folder), ElementsAre("ABN_AS.ASC"));
+}
+
+/// A list whose symbols another program kept out, and the user answered Ignore, is not passed over in
+/// silence: its symbols are reported as not downloaded once they can be read, and until then the run says so.
+TEST_F(CurrentQuotesRunTest, AListThatAnotherProgramKeptOutIsReported)
+{
+    const SymbolList first = listOf("first", {"IBM"});
+    const SymbolList held = listOf("held", {"MSFT", "ABN.AS"});
+    services().database.setBusyWait(50ms);
+    std::optional<HoldingProgram> other;
+    for (const bool lettingGo : {true, false}) {
+        SCOPED_TRACE(lettingGo ? "letting go" : "holding on");
+        CurrentQuotesRun run(services(), writers, RunKind::Manual, {});
+        QObject::connect(&run, &CurrentQuotesRun::listStarted, [&](int id) {
+            if (id == held.id)
+                other.emplace(services().database.path(), "EXCLUSIVE");
+        });
+        prompts.whileShown = [&](const Prompts::Message &) {
+            if (lettingGo)
+                other.reset();
+        };
+        const QStringList messages = await(run.download({first, held}));
+        EXPECT_THAT(prompts.takeTexts(), Each(Has(u"Another program holds the database")));
+        other.reset();
+        EXPECT_THAT(filesIn(held.target.folder), IsEmpty());
+        if (lettingGo) {
+            EXPECT_THAT(messages, IsEmpty());
+            EXPECT_THAT(reported(Problem::NotDownloaded), ElementsAre("ABN.AS", "MSFT"));
+        } else {
+            EXPECT_THAT(messages,
+                        ElementsAre("The symbols of held could not be read, so they were not downloaded"));
+        }
+    }
+    EXPECT_THAT(filesIn(first.target.folder), ElementsAre("IBM.ASC"));
 }
 
 TEST_F(CurrentQuotesRunTest, ASymbolThatGetsItsQuoteLeavesTheReportAlsoFromAnEarlierRun)

@@ -215,6 +215,27 @@ TEST_F(SchedulerTest, ItDownloadsWhileNobodyAnswersTheOfferOfANewVersion)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"There is a new version")));
 }
 
+/// The start left the settings unread: a run reads them first, and says so when it cannot, asking nobody.
+TEST_F(SchedulerTest, ARunReadsTheSettingsThatTheStartCouldNotOrSaysItCannot)
+{
+    const QString kbfFolder = installation.makeFolder("kbf");
+    services().database.connection().execute("UPDATE globaal SET select2 = 1, h2 = ?", {kbfFolder});
+    services().database.setBusyWait(50ms);
+    services().settings = Settings();
+    add("list", hourly);
+    start("15 10:00:00");
+    {
+        const DatabaseHolder other(services().database.path(), "EXCLUSIVE");
+        runUntil("15 10:00:03");
+    }
+    EXPECT_THAT(messages.split(u'\n'), testing::Contains(QString("list: ") + defaultSettingsInUse));
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"in procedure startIt of Form Autodownload2")));
+
+    runUntil("15 11:01:00");
+    EXPECT_EQ(messages, "");
+    EXPECT_THAT(filesIn(kbfFolder), ElementsAre("IBM.kbf"));
+}
+
 TEST_F(SchedulerTest, AListsFailureStaysInSightAndEndsNothing)
 {
     service.market().delist("GONE");

@@ -4,6 +4,7 @@
 #include "standin/packageendpoints.h"
 #include "standin/signingkey.h"
 #include "standin/updateendpoints.h"
+#include "support/peers.h"
 #include "support/programtest.h"
 #include "ui/dialogprompts.h"
 #include "ui/grid.h"
@@ -24,6 +25,7 @@
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
+using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
@@ -497,6 +499,77 @@ TEST_F(Closing, OnTerminationAsOnExit)
         EXPECT_EQ(services().settingsStore.readSetting("iinterval", {}), QString::number(i + 1));
         expectNoHarm();
     }
+}
+
+/// An ending that a signal asked for waits for a database that another program holds as a first try does, and
+/// then goes on without it, as after Ignore: nobody may be there to answer, so no box comes, and the log
+/// tells what was not stored. File > Exit asks, but a signal that comes while it asks ends the program all
+/// the same.
+TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
+{
+    const struct
+    {
+        const char *ending;
+        bool exit;
+        int signal;
+    } endings[] = {
+        {"SIGTERM", false, SIGTERM},
+        {"Exit, then SIGTERM", true, SIGTERM},
+        {"Exit, then SIGHUP", true, SIGHUP},
+    };
+    addLists();
+    const auto ticks = [this] { return column("SELECT download FROM Lists ORDER BY ListID"); };
+    const QStringList stored = ticks();
+    for (const auto &[ending, exit, signal] : endings) {
+        SCOPED_TRACE(ending);
+        enableLog();
+        services().database.setBusyWait(50ms);
+        child<Grid>(open("menudownloadnow", "Autodownload"), "ListView1").table().setTicked(0, false);
+        std::optional<HoldingProgram> other(std::in_place, services().database.path(), "IMMEDIATE");
+        // Only a guard against a hang: the signal closes the box at once.
+        bool stayedUp = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.callOnTimeout([&stayedUp] {
+            stayedUp = true;
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        prompts.whileShown = [&, signal](const Prompts::Message &message) {
+            QTimer::singleShot(0, [signal] { ::kill(::getpid(), signal); });
+            guard.start(3s);
+            DialogPrompts().show(message);
+            guard.stop();
+        };
+        if (exit)
+            choose(mainWindow(), "menuexit");
+        else
+            ASSERT_EQ(::kill(::getpid(), signal), 0);
+        waitUntil([this] { return !mainWindow().isVisible(); });
+        EXPECT_FALSE(stayedUp) << "the box stayed up";
+        const QStringList shown = prompts.takeTexts();
+        EXPECT_EQ(shown.size(), exit ? 1 : 0);
+        EXPECT_THAT(shown, testing::Each(Has(u"Another program holds the database")));
+        other.reset();
+        prompts.whileShown = {};
+        exitProgram();
+        EXPECT_EQ(ticks(), stored);
+        EXPECT_THAT(logText(), Has("another program holds the database"));
+        files::remove(installation.folder().file("Tarvello Pro.log"));
+        expectNoHarm();
+    }
+}
+
+/// A second signal while the program is being torn down is caught as the first was, and cuts nothing short.
+TEST_F(Closing, ASignalDuringTheEndIsCaughtToo)
+{
+    addLists();
+    QObject::connect(&mainWindow(), &QObject::destroyed, [] { ::kill(::getpid(), SIGHUP); });
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    waitUntil([this] { return !mainWindow().isVisible(); });
+    exitProgram();
+    EXPECT_THAT(column("SELECT Listname FROM Lists"), ElementsAre("Text", "MetaStock"));
+    expectNoHarm();
 }
 
 /// A save of the desktop session stores what the windows store when they close, and the program goes on.

@@ -40,4 +40,19 @@ TEST(TerminationSignal, TellsOfEachEndingThatIsNotIgnored)
     std::signal(SIGHUP, ignored);
 }
 
+/// The last steps of the program, after its event loop: an ending then is ignored, and never acted on.
+TEST(TerminationSignal, IgnoresEndingsFromTheLastStepsOn)
+{
+    {
+        TerminationSignal termination;
+        termination.ignoreFromNowOn();
+        EXPECT_EQ(handlerOf(SIGTERM), SIG_IGN);
+    }
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        EXPECT_EQ(handlerOf(signal), SIG_IGN);
+        ASSERT_EQ(::kill(::getpid(), signal), 0);
+        std::signal(signal, SIG_DFL);
+    }
+}
+
 } // namespace tarvello::test

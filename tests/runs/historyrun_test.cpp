@@ -1,10 +1,12 @@
 #include "metastock/securitywriter.h"
 #include "runs/historyrun.h"
+#include "support/peers.h"
 #include "support/servicestest.h"
 
 namespace tarvello::test {
 
 using standin::Fault;
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Mode = HistoryOptions::Mode;
@@ -212,6 +214,48 @@ TEST_F(HistoryRunTest, OutcomesThatAnotherProgramKeptOutAreStoredLaterOrReported
     EXPECT_EQ(prompts.takeTexts().size(), 2);
     other.reset();
     EXPECT_THAT(rows("gelukt"), ElementsAre());
+}
+
+/// A list whose symbols another program kept out, and the user answered Ignore, is not passed over in
+/// silence: once they can be read they count as failed downloads, which the retry fetches; until then the run
+/// says that they were not downloaded.
+TEST_F(HistoryRunTest, AListThatAnotherProgramKeptOutIsRetriedOrReported)
+{
+    add(ExportFormat::Ascii, ".TXT", {"A"});
+    const int held = addList(services(), "Held", {ExportFormat::Ascii, folder, ".TXT"}, {"B", "C"}).id;
+    // A different answer for each, as one that repeats the last counts as stale.
+    service.route("/table.csv", [](const standin::Request &asked) {
+        return standin::Reply{"Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-05,1,3,0,2.5,"
+                              + QByteArray::number(asked.value("s").front().unicode()) + ",2.5\n"};
+    });
+    services().database.setBusyWait(50ms);
+    std::optional<HoldingProgram> other;
+    for (const bool lettingGo : {true, false}) {
+        SCOPED_TRACE(lettingGo ? "letting go" : "holding on");
+        HistoryRun run(services(), catalog, stop.get_token());
+        QObject::connect(&run, &HistoryRun::listStarted, [&](int id) {
+            if (id == held)
+                other.emplace(services().database.path(), "EXCLUSIVE");
+        });
+        prompts.whileShown = [&](const Prompts::Message &) {
+            if (lettingGo)
+                other.reset();
+        };
+        const HistoryRun::Result result =
+            await(run.download(services().lists.lists(ListStore::Filter::All), week));
+        EXPECT_THAT(prompts.takeTexts(), Each(Has(u"Another program holds the database")));
+        other.reset();
+        if (lettingGo) {
+            EXPECT_THAT(result.messages, ElementsAre());
+            EXPECT_THAT(rows("gelukt"),
+                        testing::UnorderedElementsAre("A 2010-01-05 2010-01-05", "B 2010-01-05 2010-01-05",
+                                                      "C 2010-01-05 2010-01-05"));
+        } else {
+            EXPECT_THAT(result.messages,
+                        ElementsAre("The symbols of Held could not be read, so they were not downloaded"));
+            EXPECT_THAT(rows("gelukt"), ElementsAre("A 2010-01-05 2010-01-05"));
+        }
+    }
 }
 
 TEST_F(HistoryRunTest, EveryFormatKeepsTheSameLineOfADayAndNoneADayThatWasNotAskedFor)

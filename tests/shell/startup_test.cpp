@@ -1,6 +1,8 @@
+#include "support/peers.h"
 #include "support/programtest.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 
 namespace tarvello::test {
 
@@ -103,6 +105,51 @@ TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefa
     EXPECT_TRUE(child<QCheckBox>(*openPreferences(), "Check6").isChecked());
     click(*openPreferences(), "cmdCancel");
     EXPECT_EQ(stored(), QStringList{"45 4 1 -1 0 "});
+}
+
+/// Ignore at the start, while another program held the database, leaves the settings unread; once it has let
+/// go, the runs work from the stored ones, not from the defaults.
+TEST_F(StartupTest, RunsAfterAnIgnoredLoadWorkFromTheStoredSettings)
+{
+    const QString path = installation.folder().databaseFile();
+    const QString folder = installation.makeFolder("quotes");
+    {
+        Database database(path, {});
+        Settings choices;
+        choices.adjustSplits = false;
+        choices.rejectZeroVolume = true;
+        storePreferences(database, choices);
+        database.connection().execute("UPDATE globaal SET select2 = 1, h2 = ?", {folder});
+    }
+    // Half the close once adjusted, and a day without volume.
+    service.serve("/table.csv", "Date,Open,High,Low,Close,Volume,Adj Close\n2010-01-05,2,2,2,2,100,1\n"
+                                "2010-01-04,2,2,2,2,0,1\n");
+    const auto program = start();
+    Services &services = program->services();
+    services.database.setBusyWait(50ms);
+    addList(services, "Mine", {ExportFormat::Ascii, folder, ".ASC"}, {"ABC"});
+    {
+        const HoldingProgram other(path, "EXCLUSIVE");
+        clock.advance(6s); // the box is answered Ignore
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    }
+    const auto download = [&](const QString &action, const QString &window) {
+        choose(program->mainWindow(), action);
+        QWidget &shown = waitForWindow(window);
+        if (auto *first = shown.findChild<QDateEdit *>("startdatum")) {
+            first->setDate({2010, 1, 4});
+            child<QDateEdit>(shown, "einddatum").setDate({2010, 1, 8});
+        }
+        click(shown, "Command1");
+        waitUntil([&] { return child(shown, "Command1").isEnabled(); });
+        shown.close();
+    };
+
+    download("menuhistory", "History");
+    EXPECT_EQ(files::read(folder + "ABC.ASC"), "20100105,2,2,2,2,100\r\n");
+    download("menudownloadnow", "Autodownload");
+    EXPECT_TRUE(files::fileExists(folder + "ABC.kbf"));
+    EXPECT_FALSE(prompts.hasMessages());
 }
 
 TEST_F(StartupTest, AHostLineForAnotherSchemeIsRefusedAndNamed)

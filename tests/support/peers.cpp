@@ -101,6 +101,34 @@ void MariaDbServer::createTable(const QString &name)
             "BIGINT, KEY (code, date))");
 }
 
+HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
+{
+    static constexpr char script[] = R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute('BEGIN ' + sys.argv[2])
+db.execute("INSERT INTO markt (Market) VALUES ('Theirs')")
+print('holding', flush=True)
+sys.stdin.read()
+db.execute('ROLLBACK')
+)py";
+    m_process.start("/usr/bin/python3", {"-c", script, path, QString::fromLatin1(lock)});
+    waitUntil([this] {
+        if (m_process.state() == QProcess::NotRunning)
+            throw std::runtime_error("The holding program ended: "
+                                     + m_process.readAllStandardError().toStdString());
+        return m_process.canReadLine();
+    });
+}
+
+void HoldingProgram::letGo()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    waitUntil([this] { return m_process.state() == QProcess::NotRunning; });
+}
+
 void startKeyring()
 {
     auto *bus = new Daemon(qApp);

@@ -42,6 +42,23 @@ private:
     Daemon m_daemon;
 };
 
+/// Another program that holds the database, as a user's own script would: Python's SQLite module in a process
+/// of its own. IMMEDIATE keeps out other writers; EXCLUSIVE keeps out readers too.
+class HoldingProgram
+{
+public:
+    /// Returns once it holds the database.
+    HoldingProgram(const QString &path, const QByteArray &lock);
+    ~HoldingProgram() { letGo(); }
+    Q_DISABLE_COPY_MOVE(HoldingProgram)
+
+    /// Undoes its change and ends.
+    void letGo();
+
+private:
+    Daemon m_process;
+};
+
 /// Gives this process a session bus with an unlocked keyring. They last as long as the application object,
 /// because the keyring's client library ends a process whose bus has gone.
 void startKeyring();

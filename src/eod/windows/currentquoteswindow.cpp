@@ -85,6 +85,8 @@ void CurrentQuotesWindow::stop()
 Task<> CurrentQuotesWindow::run(std::stop_token stop)
 {
     m_status->setText(MessagePanel, {});
+    if (loadBeforeRun(m_services.database, m_services.prompts, m_services.settings) == StepResult::Aborted)
+        co_return;
     CurrentQuotesRun run(m_services, m_writers, RunKind::Manual, stop);
     connect(&run, &CurrentQuotesRun::phaseChanged, m_status, m_status->setter(PhasePanel));
     connect(&run, &CurrentQuotesRun::detailChanged, m_status, m_status->setter(DetailPanel));

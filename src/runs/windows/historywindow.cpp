@@ -205,6 +205,8 @@ void HistoryWindow::startJob(Start start)
 Task<> HistoryWindow::run(Start start, std::stop_token stop)
 {
     m_status->setText(MessagePanel, {});
+    if (loadBeforeRun(m_services.database, m_services.prompts, m_services.settings) == StepResult::Aborted)
+        co_return;
     m_run = std::make_unique<HistoryRun>(m_services, m_writers, stop);
     const HistoryRun *run = m_run.get();
     connect(run, &HistoryRun::phaseChanged, m_status, m_status->setter(PhasePanel));

@@ -166,6 +166,8 @@ void IntradayWindow::chooseList()
 
 void IntradayWindow::startDownload()
 {
+    if (loadBeforeRun(m_services.database, m_services.prompts, m_services.settings) == StepResult::Aborted)
+        return;
     if (m_poller.folderExists())
         m_job.start([this](std::stop_token stop) { return m_poller.run(std::move(stop)); });
     else

@@ -73,7 +73,12 @@ void MainWindow::end()
 {
     for (ChildWindow *window : m_workspace->windows())
         window->stopWork();
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    const auto closeLater = [this] {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+    // Also a box that an Exit under way waits for, which no second close of this window would reach.
+    if (closeDialogs(*this, closeLater))
+        closeLater();
 }
 
 bool MainWindow::saveSession(bool mayAsk)

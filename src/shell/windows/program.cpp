@@ -26,7 +26,12 @@ std::unique_ptr<Program> Program::start(const paths::ProgramFolder &folder, Cloc
 
 Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts)
     : m_lock(std::move(lock))
-    , m_services(folder, clock, prompts)
+    , m_prompts(&prompts,
+                [this](const QString &text) {
+                    qWarning("Not asked, as the program ends: %s", qUtf8Printable(text));
+                    m_services.log.writeLog("Not asked, as the program ends: ", text);
+                })
+    , m_services(folder, clock, m_prompts)
     , m_mainWindow(m_services)
     , m_commands(m_services, m_writers, m_mainWindow)
     , m_startup(m_services, m_metaStock.vestrum, m_mainWindow)
@@ -38,7 +43,14 @@ Program::Program(files::File lock, const paths::ProgramFolder &folder, Clock &cl
                      &SymbolWindows::showStartPage);
     QObject::connect(&m_symbolWindows, &SymbolWindows::updateCheckRequested, &m_updater,
                      &Updater::checkForUpdate);
-    QObject::connect(&m_termination, &TerminationSignal::received, &m_mainWindow, &MainWindow::end);
+    QObject::connect(&m_termination, &TerminationSignal::received, &m_mainWindow, [this] { endOnSignal(); });
+}
+
+void Program::endOnSignal()
+{
+    // What cannot be stored meanwhile goes as after Ignore, and what would ask is answered so too.
+    m_prompts.leave();
+    m_mainWindow.end();
 }
 
 } // namespace tarvello

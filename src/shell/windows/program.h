@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services.h"
+#include "core/unattendedprompts.h"
 #include "metastock/vestrum.h"
 #include "platform/files.h"
 #include "platform/termination.h"
@@ -33,10 +34,20 @@ public:
     SymbolWindows &symbolWindows() { return m_symbolWindows; }
     LiveCommands &liveCommands() { return m_liveCommands; }
 
+    /// Once the event loop has ended, for what is left of the process.
+    void ignoreFurtherEndings() { m_termination.ignoreFromNowOn(); }
+
 private:
     Program(files::File lock, const paths::ProgramFolder &folder, Clock &clock, Prompts &prompts);
 
+    void endOnSignal();
+
+    /// As File > Exit, and not refused: the system ends the process soon after if it is still there. First
+    /// made and last gone, so that no second signal cuts the ending short.
+    TerminationSignal m_termination;
     files::File m_lock;
+    /// The user's, until a signal ends the program: nobody may be there to answer then.
+    UnattendedPrompts m_prompts;
     Services m_services;
     MetaStockServices m_metaStock{m_services};
     BridgedAmiBroker m_amiBroker{{m_services.deployment, m_services.folder}, m_services.clock};
@@ -52,8 +63,6 @@ private:
                                     m_writers,
                                     {m_mainWindow, m_symbolWindows, m_commands.history(), m_liveCommands}};
     Startup m_startup;
-    /// As File > Exit, and not refused: the system ends the process soon after if it is still there.
-    TerminationSignal m_termination;
 };
 
 } // namespace tarvello
