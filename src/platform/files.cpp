@@ -432,6 +432,14 @@ QString makePrivateFolder()
     return QFile::decodeName(name.c_str());
 }
 
+bool haveOneOwner(const QString &path, const QString &other)
+{
+    struct stat one = {};
+    struct stat two = {};
+    return ::lstat(nativeName(path).constData(), &one) == 0
+           && ::lstat(nativeName(other).constData(), &two) == 0 && one.st_uid == two.st_uid;
+}
+
 bool fileExists(const QString &path)
 {
     const QFileInfo info(path);

@@ -148,14 +148,19 @@ void SecurityFolder::noteAddition(int number)
 void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
 {
     for (const QString &note : notes) {
+        const QString notePath = m_listing->pathOf(note);
         try {
-            for (const QByteArray &line : files::read(m_listing->pathOf(note)).split('\n')) {
+            for (const QByteArray &line : files::read(notePath).split('\n')) {
                 bool isNumber = false;
                 const int number = line.toInt(&isNumber);
-                if (isNumber && !m_catalog->withNumber(number))
-                    removeLeftovers({dataFileName(number)});
+                // Anyone may leave a note in a folder that all may write: it speaks only for its own user's
+                // files.
+                const QString name = dataFileName(number);
+                if (isNumber && !m_catalog->withNumber(number) && m_listing->contains(name)
+                    && files::haveOneOwner(m_listing->pathOf(name), notePath))
+                    removeLeftovers({name});
             }
-            files::remove(m_listing->pathOf(note));
+            files::remove(notePath);
             m_listing->remove(note);
         } catch (const Error &) {
             // What stays is what the kill left, in no reader's way: another user's in a folder where only
