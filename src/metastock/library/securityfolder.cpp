@@ -150,16 +150,22 @@ void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
     for (const QString &note : notes) {
         const QString notePath = m_listing->pathOf(note);
         try {
+            QList<int> listed;
             for (const QByteArray &line : files::read(notePath).split('\n')) {
                 bool isNumber = false;
                 const int number = line.toInt(&isNumber);
-                // Anyone may leave a note in a folder that all may write: it speaks only for its own user's
-                // files.
                 const QString name = dataFileName(number);
-                if (isNumber && !m_catalog->withNumber(number) && m_listing->contains(name)
-                    && files::haveOneOwner(m_listing->pathOf(name), notePath))
+                if (!isNumber)
+                    continue;
+                if (m_catalog->withNumber(number))
+                    listed += number;
+                // Anyone may leave a note in a folder that all may write: it speaks only for its own user's.
+                else if (m_listing->contains(name) && files::haveOneOwner(m_listing->pathOf(name), notePath))
                     removeLeftovers({name});
             }
+            // Its save was cut off between the indexes, and the note goes only once they agree.
+            if (m_catalog->completeAdditions(listed))
+                m_catalog->save();
             files::remove(notePath);
             m_listing->remove(note);
         } catch (const Error &) {
