@@ -258,6 +258,16 @@ std::optional<Bar> SecurityFolder::readRecord(const Security &security, int date
     return found ? std::optional(found->second) : std::nullopt;
 }
 
+bool SecurityFolder::outrunsIndexes(const Security &security)
+{
+    const IndexEntry &entry = entryOf(security, Access::Read);
+    const std::optional<DataFile> data = readData(security);
+    // Without listed days, the indexes say nothing of what came before.
+    if (!data || data->count() == 0 || entry.lastDate <= firstStorableDate)
+        return false;
+    return data->first().date < entry.firstDate || data->last().date > entry.lastDate;
+}
+
 void SecurityFolder::checkNewSymbol(const QString &symbol, Periodicity periodicity, int ownNumber)
 {
     if (!isStorableSymbol(symbol)) {
