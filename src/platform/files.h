@@ -9,7 +9,8 @@
 
 /// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
 /// was: a rewrite is synced beside the file and renamed over it, and an append that falls short is cut back.
-/// A link is followed only when it is this user's or root's, as the system does in sticky shared folders.
+/// A link is followed only when it is this user's or root's, or, among the folders of a path, as the system
+/// does in sticky shared folders.
 namespace tarvello::files {
 
 /// An open file.

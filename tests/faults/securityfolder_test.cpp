@@ -108,4 +108,27 @@ TEST(FolderKills, AfterAKillAnywhereInAnAdditionTheNextRunLeavesWhatAnUnkilledOn
     }
 }
 
+TEST(FolderFaults, OnAReadOnlyDiskAChangeNamesTheFileOfTheUsersThatItWouldChange)
+{
+    const QTemporaryDir root;
+    const QString folder = root.path() + u'/';
+    addSecurities(folder, 1);
+    const auto writer = FileLibrary().openFolder(folder);
+    const Security stored = writer->findSecurity("S1", Periodicity::Daily).value();
+    const Saboteur saboteur(folder, Mishap::ReadOnlyDisk, 1);
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[&] { writer->appendArrays(stored, {{2026'01'05, 0, 1, 1, 1, 1, 1}}); }, "Cannot write F1.DAT"},
+        {[&] { writer->addSecurity("NEW", {}, Periodicity::Daily); }, "Cannot create F2.DAT"},
+    };
+    for (const auto &[change, words] : cases) {
+        try {
+            change();
+            ADD_FAILURE() << "changed a read-only disk";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.description(),
+                      QString(words).replace(" F", " " + folder + "F") + ": Read-only file system");
+        }
+    }
+}
+
 } // namespace tarvello::test

@@ -140,7 +140,12 @@ void SecurityFolder::saveFolder()
 void SecurityFolder::noteAddition(int number)
 {
     const QString note = ownNote();
-    files::append(m_listing->pathOf(note), QByteArray::number(number) + '\n');
+    try {
+        files::append(m_listing->pathOf(note), QByteArray::number(number) + '\n');
+    } catch (const Error &error) {
+        // The note is hidden, and no name that the user knows: the addition's data file is.
+        throw error.about(u"create", m_listing->pathOf(dataFileName(number)));
+    }
     if (!m_listing->contains(note))
         m_listing->add(note);
 }
