@@ -147,7 +147,13 @@ QString followLink(const QString &path)
 
 File::File(const QString &path, int flags) : m_path(path)
 {
-    const QString target = linkTarget(path, actionOf(path, flags), !(flags & O_NOFOLLOW));
+    // The words of a failure cost a look of their own, which a success does without.
+    QString target;
+    try {
+        target = linkTarget(path, u"open", !(flags & O_NOFOLLOW));
+    } catch (const Error &error) {
+        throw error.about(actionOf(path, flags), path);
+    }
     m_descriptor = ::open(nativeName(target).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_descriptor < 0) {
         const int reason = errno;
