@@ -159,9 +159,9 @@ void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
             for (const QByteArray &line : files::read(notePath).split('\n')) {
                 bool isNumber = false;
                 const int number = line.toInt(&isNumber);
-                const QString name = dataFileName(number);
                 if (!isNumber)
                     continue;
+                const QString name = dataFileName(number);
                 if (m_catalog->withNumber(number))
                     listed += number;
                 // Anyone may leave a note in a folder that all may write: it speaks only for its own user's.
