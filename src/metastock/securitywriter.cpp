@@ -131,8 +131,10 @@ void SecurityWriter::mergeHistory(const QString &path, const Security &security,
         return;
 
     // Only the days that the security lacks go in, also those between its stored ones. Also without days,
-    // which brings the dates in the indexes up to date after a run that was cut off.
-    if (writer.appendArrays(security, days) > 0 && stored)
+    // which brings the dates in the indexes up to date after a run that was cut off; the days that such a run
+    // added count as new, since it never came to ask for the current quotes that follow them.
+    const bool wasCutOff = stored && writer.outrunsIndexes(security);
+    if ((writer.appendArrays(security, days) > 0 || wasCutOff) && stored)
         m_context.requestCurrentQuotes();
 }
 

@@ -39,6 +39,22 @@ int numberOf(int code)
     }
 }
 
+bool standsInTheWay(int code)
+{
+    switch (code) {
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Error::Error(int number, QString description)
@@ -47,9 +63,27 @@ Error::Error(int number, QString description)
     , m_what(m_description.toUtf8())
 {}
 
+Error Error::ofCall(int number, QStringView action, const QString &path, const QString &reason, bool obstacle)
+{
+    Error error(number, QString("Cannot %1 %2: %3").arg(action, path, reason));
+    error.m_reason = reason;
+    error.m_isObstacle = obstacle;
+    return error;
+}
+
 Error Error::fromSystem(int code, QStringView action, const QString &path)
 {
-    return {numberOf(code), QString("Cannot %1 %2: %3").arg(action, path, qt_error_string(code))};
+    return ofCall(numberOf(code), action, path, qt_error_string(code), standsInTheWay(code));
+}
+
+Error Error::ofLink(QStringView action, const QString &path, const QString &reason)
+{
+    return ofCall(PermissionDenied, action, path, reason, true);
+}
+
+Error Error::about(QStringView action, const QString &path) const
+{
+    return m_reason.isEmpty() ? *this : ofCall(m_number, action, path, m_reason, m_isObstacle);
 }
 
 Error Error::fromFolder(int code, QStringView action, const QString &folder)

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -49,27 +50,90 @@ bool writeAll(int descriptor, qint64 offset, QByteArrayView bytes)
     return true;
 }
 
-/// Where a path leads, link by link. A link is followed only when it is this user's or root's, as the system
-/// does in sticky shared folders: in a folder that others may write, another user's link could otherwise have
-/// the program read or write any file that it may.
-QString linkTarget(const QString &path, QStringView action)
+/// As the system decides in sticky shared folders: there, only the links of this user, root and the folder's
+/// owner are followed, since another user's could have the program read or write any file that it may. As a
+/// file's own name, another user's link is followed nowhere.
+bool mayFollow(const struct stat &link, const QByteArray &folder, bool isOwnName)
 {
-    QByteArray name = nativeName(path);
-    for (int links = 0; links < 40; ++links) {
+    if (link.st_uid == ::geteuid() || link.st_uid == 0)
+        return true;
+    struct stat status = {};
+    if (isOwnName || ::stat(folder.isEmpty() ? "." : folder.constData(), &status) != 0)
+        return false;
+    const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);
+    return !isShared || link.st_uid == status.st_uid;
+}
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.isEmpty() || folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+/// Where a path leads, link by link: those among its folders, and its own name unless `followsName` is false.
+/// Throws Error where a link may not be followed.
+QString linkTarget(const QString &path, QStringView action, bool followsName = true)
+{
+    const QByteArray name = nativeName(path);
+    std::deque<QByteArray> rest;
+    const auto putFirst = [&rest](const QByteArray &text) {
+        QByteArrayList steps = text.split('/');
+        steps.removeIf([](const QByteArray &step) { return step.isEmpty() || step == "."; });
+        rest.insert(rest.begin(), steps.begin(), steps.end());
+    };
+    putFirst(name);
+    QByteArray reached = name.startsWith('/') ? "/" : "";
+    for (int links = 0; !rest.empty();) {
+        const QByteArray step = rest.front();
+        rest.pop_front();
+        if (step == "..") {
+            // What is reached holds no link, so its parent is what the system would take.
+            const qsizetype slash = reached.lastIndexOf('/');
+            if (reached.isEmpty() || reached == ".." || reached.endsWith("/.."))
+                reached = joined(reached, step);
+            else if (reached != "/")
+                reached = slash < 0 ? QByteArray() : reached.first(std::max<qsizetype>(slash, 1));
+            continue;
+        }
+        const QByteArray next = joined(reached, step);
+        const bool isOwnName = rest.empty();
         struct stat status = {};
-        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return QFile::decodeName(name);
-        if (status.st_uid != ::geteuid() && status.st_uid != 0)
-            throw Error(Error::PermissionDenied,
-                        QString("Cannot %1 %2: it is another user's link").arg(action, path));
+        if (::lstat(next.constData(), &status) != 0) {
+            // Nothing lies beyond a name that is missing: the rest is for the system to refuse.
+            QByteArray whole = next;
+            for (const QByteArray &later : rest)
+                whole = joined(whole, later);
+            return QFile::decodeName(whole);
+        }
+        if (!S_ISLNK(status.st_mode) || (isOwnName && !followsName)) {
+            reached = next;
+            continue;
+        }
+        if (!mayFollow(status, reached, isOwnName)) {
+            throw Error::ofLink(action, path,
+                                isOwnName && links == 0
+                                    ? QString("it is another user's link")
+                                    : QFile::decodeName(next) + " is another user's link");
+        }
+        if (++links > 40)
+            throw Error::fromSystem(ELOOP, action, path);
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(name.constData(), target.data(), target.size());
+        const ssize_t length = ::readlink(next.constData(), target.data(), target.size());
         if (length < 0)
             fail(action, path);
         target.truncate(length);
-        name = target.startsWith('/') ? target : name.first(name.lastIndexOf('/') + 1) + target;
+        if (target.startsWith('/'))
+            reached = "/";
+        putFirst(target);
     }
-    throw Error::fromSystem(ELOOP, action, path);
+    return QFile::decodeName(reached.isEmpty() ? "." : reached);
+}
+
+/// What an open is for, in the words of its failure.
+QStringView actionOf(const QString &path, int flags)
+{
+    if ((flags & O_CREAT) && ::access(nativeName(path).constData(), F_OK) != 0)
+        return u"create";
+    return (flags & O_ACCMODE) == O_RDONLY ? u"open" : u"write";
 }
 
 /// A link's target is what gets replaced, so that the link stays a link.
@@ -83,14 +147,18 @@ QString followLink(const QString &path)
 
 File::File(const QString &path, int flags) : m_path(path)
 {
-    const QStringView action = flags & O_CREAT ? u"create" : u"open";
-    m_descriptor = ::open(nativeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (m_descriptor < 0 && errno == ELOOP && !(flags & O_NOFOLLOW)) {
-        const QString target = linkTarget(path, action);
-        m_descriptor = ::open(nativeName(target).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The words of a failure cost a look of their own, which a success does without.
+    QString target;
+    try {
+        target = linkTarget(path, u"open", !(flags & O_NOFOLLOW));
+    } catch (const Error &error) {
+        throw error.about(actionOf(path, flags), path);
     }
-    if (m_descriptor < 0)
-        fail(action, path);
+    m_descriptor = ::open(nativeName(target).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_descriptor < 0) {
+        const int reason = errno;
+        throw Error::fromSystem(reason, actionOf(path, flags), path);
+    }
 }
 
 File File::openForReading(const QString &path)
@@ -258,7 +326,8 @@ File Replacement::createDraftFor(const QString &path)
             }
             return std::move(*file);
         } catch (const Error &error) {
-            throw Error(error.number(), QString(error.description()).replace(draft, path));
+            // The draft is hidden, and no name that the user knows.
+            throw error.about(QFileInfo::exists(path) ? u"write" : u"create", path);
         }
     }
 }
@@ -368,9 +437,9 @@ void append(const QString &path, QByteArrayView bytes)
 
 void rename(const QString &from, const QString &to)
 {
-    const QByteArray target = nativeName(to);
-    if (::renameat2(AT_FDCWD, nativeName(from).constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
-        == 0)
+    const QByteArray source = nativeName(linkTarget(from, u"write", false));
+    const QByteArray target = nativeName(linkTarget(to, u"create", false));
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return;
     if (errno != EINVAL)
         fail(u"create", to);
@@ -383,7 +452,9 @@ void rename(const QString &from, const QString &to)
 
 void renameOver(const QString &from, const QString &to)
 {
-    if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
+    const QString source = linkTarget(from, u"write", false);
+    if (::rename(nativeName(source).constData(), nativeName(linkTarget(to, u"write", false)).constData())
+        != 0)
         fail(u"write", to);
 }
 
@@ -410,7 +481,7 @@ void clearLeftoverDrafts(const QString &folder)
 
 void remove(const QString &path)
 {
-    if (::unlink(nativeName(path).constData()) != 0 && errno != ENOENT)
+    if (::unlink(nativeName(linkTarget(path, u"delete", false)).constData()) != 0 && errno != ENOENT)
         fail(u"delete", path);
 }
 
@@ -430,6 +501,14 @@ QString makePrivateFolder()
     if (error || !::mkdtemp(name.data()))
         throw Error::fromSystem(error ? error.value() : errno, u"create", "a temporary folder");
     return QFile::decodeName(name.c_str());
+}
+
+bool haveOneOwner(const QString &path, const QString &other)
+{
+    struct stat one = {};
+    struct stat two = {};
+    return ::lstat(nativeName(path).constData(), &one) == 0
+           && ::lstat(nativeName(other).constData(), &two) == 0 && one.st_uid == two.st_uid;
 }
 
 bool fileExists(const QString &path)

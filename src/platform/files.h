@@ -9,7 +9,8 @@
 
 /// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
 /// was: a rewrite is synced beside the file and renamed over it, and an append that falls short is cut back.
-/// A link is followed only when it is this user's or root's, as the system does in sticky shared folders.
+/// A link is followed only when it is this user's or root's, or, among the folders of a path, as the system
+/// does in sticky shared folders.
 namespace tarvello::files {
 
 /// An open file.
@@ -131,6 +132,9 @@ void makeFolder(const QString &path);
 /// Creates a new temporary folder that only this user can enter, and returns its path. It is not cleared
 /// away.
 QString makePrivateFolder();
+
+/// True when both exist and belong to one user. A link counts as itself, not as what it leads to.
+bool haveOneOwner(const QString &path, const QString &other);
 
 /// True for a file, not a folder, that can be opened for reading.
 bool fileExists(const QString &path);

@@ -112,6 +112,9 @@ void TextFileWriter::onStoredFile(const SymbolFile &file, const std::function<vo
         step();
     } catch (const Error &error) {
         log().writeLog("Error: ", error.description());
+        // What stood in the way is told as it is: a full or read-only disk, or a link that is not followed.
+        if (error.isObstacle())
+            throw;
         throw Error(error.number(), QString("The file %1 is corrupt").arg(file.path));
     }
 }

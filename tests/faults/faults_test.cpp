@@ -139,6 +139,23 @@ TEST_P(FileFaults, ShortWrite)
     failEachOperation(Mishap::ShortWrite);
 }
 
+TEST_P(FileFaults, ReadOnlyDisk)
+{
+    putBack(root, filesBefore);
+    const Outcome outcome = run(Mishap::ReadOnlyDisk, 1);
+
+    EXPECT_EQ(holdingsUnder(root), before);
+    EXPECT_THAT(outcome.told, testing::Contains(Has(u"Read-only file system")));
+    // The words are the user's: the names of their files, and no hidden one of ours.
+    const QRegularExpression created("Cannot create " + QRegularExpression::escape(root) + "(\\S+):");
+    for (const QString &text : outcome.told) {
+        EXPECT_THAT(text, testing::Not(Has(u"corrupt")));
+        EXPECT_THAT(text, testing::Not(Has(u"/.tarvello")));
+        for (const auto &match : created.globalMatch(text))
+            EXPECT_FALSE(filesBefore.contains(match.captured(1))) << qPrintable(text);
+    }
+}
+
 TEST_P(FileFaults, Kill)
 {
     for (const int turn : turnsOf(Mishap::Kill, 60)) {

@@ -59,6 +59,8 @@ bool Saboteur::canBefall(Operation operation) const
     case Mishap::ShortWrite:
         return operation == Operation::Overwrite || operation == Operation::Extend;
     case Mishap::Kill:
+        return operation != Operation::Read && operation != Operation::OpenToWrite;
+    case Mishap::ReadOnlyDisk:
         return operation != Operation::Read;
     }
     Q_UNREACHABLE();
@@ -70,6 +72,11 @@ int Saboteur::judge(Operation operation, const std::string &path, size_t *size)
         return 0;
     if (++m_count < m_turn || m_turn == 0)
         return 0;
+    if (m_mishap == Mishap::ReadOnlyDisk) {
+        if (m_count == m_turn)
+            m_victim = path;
+        return EROFS;
+    }
     if (m_count > m_turn) {
         const bool isTheRest = m_mishap == Mishap::ShortWrite && m_count == m_turn + 1;
         return m_mishap == Mishap::DiskFull || isTheRest ? ENOSPC : 0;
@@ -93,7 +100,11 @@ int open(const char *path, int flags, ...)
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
     va_end(rest);
     const bool creates = (flags & O_CREAT) && ::access(path, F_OK) != 0;
-    return isRefused(creates ? Operation::Create : Operation::Read, path)
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    return isRefused(creates  ? Operation::Create
+                     : writes ? Operation::OpenToWrite
+                              : Operation::Read,
+                     path)
                ? -1
                : int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }

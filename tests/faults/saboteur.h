@@ -9,6 +9,7 @@ enum class Mishap {
     NoPermission, ///< for one operation
     ShortWrite,   ///< half of it is written, and the rest refused
     Kill,
+    ReadOnlyDisk, ///< from then on nothing can be changed, nor opened to be written
 };
 
 /// While it lives, it counts the file operations under a folder and spoils one. It does so from its own
@@ -16,7 +17,7 @@ enum class Mishap {
 class Saboteur
 {
 public:
-    enum class Operation { Read, Change, Create, Overwrite, Extend };
+    enum class Operation { Read, OpenToWrite, Change, Create, Overwrite, Extend };
 
     /// `turn` counts, from 1, the operations that the mishap can befall. With 0 it only counts.
     Saboteur(const QString &folder, Mishap mishap, int turn);

@@ -47,6 +47,28 @@ int failureOf(const std::function<void()> &step)
     }
 }
 
+constexpr uid_t nobody = 65534;
+
+/// Runs `work` in a process of its own as `user`, and gives its exit code: 1 when it threw Error.
+int exitCodeAs(uid_t user, const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        try {
+            work();
+        } catch (const Error &error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 const QByteArray mbf1997 = hex("b00a6d94"); // 23 September
 const QByteArray mbf2011 = hex("d8a50795"); // 27 December
 const QByteArray pricesAndVolume = hex("00000081").repeated(4) + hex("0020568b");
@@ -344,24 +366,6 @@ TEST_F(LibraryTest, AnotherUsersKilledAdditionsStopNoAdditionInASharedFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "Only root can act as another user";
-    constexpr uid_t nobody = 65534;
-    const auto exitCodeAs = [](uid_t user, const std::function<void()> &work) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::setgid(user) != 0 || ::setuid(user) != 0)
-                ::_exit(2);
-            try {
-                work();
-            } catch (const Error &error) {
-                std::fprintf(stderr, "%s\n", qPrintable(error.description()));
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     // As a folder that all users share, where only a file's owner may delete it.
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     for (const auto &[killed, adding] : {std::pair{uid_t(0), nobody}, std::pair{nobody, uid_t(0)}}) {
@@ -393,6 +397,34 @@ TEST_F(LibraryTest, AnotherUsersKilledAdditionsStopNoAdditionInASharedFolder)
         EXPECT_EQ(own->number, adding == 0 ? 2 : 4);
         EXPECT_THAT(open()->loadData(*own), ElementsAre(day(2026'01'06)));
         EXPECT_EQ(open()->securityCount(), 2);
+    }
+}
+
+TEST_F(LibraryTest, AnotherUsersNoteDeletesOnlyTheirOwnFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QByteArray threeBars = record(28, {{2, "\4"}}) + QByteArray(3 * 28, '\1');
+    // Under their own name, and under this user's, which anyone may take first in a shared folder.
+    for (const QString &note :
+         {QString(".tarvello-additions-65534"), ".tarvello-additions-" + QString::number(::geteuid())}) {
+        for (const QString &name : filesIn(folder))
+            files::remove(folder + name);
+        fill(1);
+        files::create(folder + "F4.DAT", threeBars);
+        ASSERT_EQ(exitCodeAs(nobody,
+                             [this, &note, &threeBars] {
+                                 files::create(folder + "F5.DAT", threeBars);
+                                 files::create(folder + note, "4\n5\n");
+                             }),
+                  0);
+
+        EXPECT_EQ(open()->addSecurity("NEW", {}, Periodicity::Daily).number, 2) << qPrintable(note);
+        EXPECT_EQ(files::read(folder + "F4.DAT"), threeBars) << qPrintable(note);
+        EXPECT_FALSE(files::fileExists(folder + "F5.DAT")) << qPrintable(note);
+        EXPECT_EQ(open()->addSecurity("MORE", {}, Periodicity::Daily).number, 3) << qPrintable(note);
+        EXPECT_EQ(open()->addSecurity("LAST", {}, Periodicity::Daily).number, 5) << qPrintable(note);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "support/servicestest.h"
 #include "writers/exportrun.h"
 
+#include <sys/wait.h>
+
 namespace tarvello::test {
 
 using metastock::Bar;
@@ -144,6 +146,26 @@ TEST_F(SecurityWriterTest, AHistoryAddsTheDaysThatASecurityLacksWhereverTheyFall
     EXPECT_THAT(closes(folder), ElementsAre("5:3", "8:1", "10:3", "12:1", "15:3"));
     EXPECT_EQ(currentQuoteRequests, 1);
     EXPECT_EQ(run.lastStoredDate({"ABC", {}}), QDate(2026, 6, 15));
+}
+
+TEST_F(SecurityWriterTest, TheDaysOfAHistoryThatWasKilledBeforeItsSaveStillAskForTheCurrentQuotes)
+{
+    await(run.writeHistory(historyOf({8, 10}, "1")));
+    // Its bars went in, and the indexes did not come to list them.
+    if (const pid_t child = ::fork(); child == 0) {
+        const auto writer = open(folder);
+        writer->appendArrays(writer->findSecurity("ABC", Periodicity::Daily).value(),
+                             {{2026'06'11, 0, 1, 1, 1, 1, 100}, {2026'06'12, 0, 1, 1, 1, 1, 100}});
+        ::_exit(0);
+    } else {
+        ::waitpid(child, nullptr, 0);
+    }
+
+    for (const int requests : {1, 1}) {
+        await(run.writeHistory(historyOf({8, 10, 11, 12}, "1")));
+        EXPECT_EQ(currentQuoteRequests, requests);
+    }
+    EXPECT_THAT(closes(folder), ElementsAre("8:1", "10:1", "11:1", "12:1"));
 }
 
 TEST_F(SecurityWriterTest, TheWizardFillsEmptySecuritiesInEveryIndexedFolder)

@@ -245,6 +245,50 @@ TEST_F(FilesTest, ALinkIsFollowedOnlyWhenItIsOurOwnOrRoots)
     EXPECT_EQ(files::read(secret), "root's and mine");
 }
 
+TEST_F(FilesTest, ALinkAmongTheFoldersIsFollowedAsTheSystemDoesInStickySharedFolders)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can leave a link to another user";
+    // A folder of root's that others cannot reach, and a folder that they share.
+    const QTemporaryDir rootsFolder;
+    const QString shared = folder.filePath("shared");
+    files::makeFolder(shared);
+    files::create(rootsFolder.filePath("IBM.ASC"), "root's");
+    const std::tuple<const char *, mode_t, uid_t, uid_t, bool> cases[] = {
+        {"their link in a sticky folder", 01777, 0, nobody, false},
+        {"their link in a sticky folder of theirs", 01777, nobody, nobody, true},
+        {"root's link in a sticky folder", 01777, nobody, 0, true},
+        {"their link in a folder that is not sticky", 0777, 0, nobody, true},
+    };
+    for (const auto &[what, mode, folderOwner, linkOwner, isFollowed] : cases) {
+        SCOPED_TRACE(what);
+        const QByteArray sharedName = QFile::encodeName(shared);
+        ASSERT_EQ(::chown(sharedName.constData(), folderOwner, folderOwner), 0);
+        ASSERT_EQ(::chmod(sharedName.constData(), mode), 0);
+        const QString link = shared + "/L2";
+        files::remove(link);
+        files::remove(rootsFolder.filePath("MSFT.ASC"));
+        QFile::link(rootsFolder.path(), link);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+
+        const std::function<void()> steps[] = {
+            [&] { files::read(link + "/IBM.ASC"); },
+            [&] { files::append(link + "/MSFT.ASC", "theirs"); },
+            [&] { files::replace(link + "/MSFT.ASC", "theirs"); },
+        };
+        for (const auto &step : steps) {
+            try {
+                step();
+                EXPECT_TRUE(isFollowed);
+            } catch (const Error &error) {
+                EXPECT_FALSE(isFollowed) << qPrintable(error.description());
+                EXPECT_THAT(error.description(), Has(link + " is another user's link"));
+            }
+        }
+        EXPECT_EQ(files::fileExists(rootsFolder.filePath("MSFT.ASC")), isFollowed);
+    }
+}
+
 TEST_F(FilesTest, ATidiedFolderKeepsOnlyTheDraftsThatAreHeldOrNotOurs)
 {
     const QString leftover = draftOf(folder.filePath("quotes20261228-1.xls"));

@@ -168,20 +168,49 @@ TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
     if (::geteuid() != 0)
         GTEST_SKIP() << "Only root can leave a link to another user";
     const QTemporaryDir rootsFolder;
-    const QString secret = rootsFolder.filePath("secret");
+    const QString secret = rootsFolder.filePath("A.ASC");
     files::create(secret, "root's");
-    QFile::link(secret, folder + "A.ASC");
-    ASSERT_EQ(::lchown(QFile::encodeName(folder + "A.ASC").constData(), 65534, 65534), 0);
+    // Where all may write, and only a file's owner may delete it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const auto link = [](const QString &target, const QString &path, uid_t owner) {
+        QFile::link(target, path);
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0);
+    };
+    const std::tuple<const char *, QString, std::function<void()>, QStringList> cases[] = {
+        {"as the file's name", folder, [&] { link(secret, folder + "A.ASC", 65534); }, {"A"}},
+        {"behind a link of root's",
+         folder,
+         [&] {
+             link(secret, folder + "theirs", 65534);
+             link(folder + "theirs", folder + "A.ASC", 0);
+         },
+         {"A"}},
+        {"among the folders",
+         folder + "L2/",
+         [&] { link(rootsFolder.path(), folder + "L2", 65534); },
+         {"A", "B"}},
+    };
+    for (const auto &[where, place, makeLinks, lost] : cases) {
+        SCOPED_TRACE(where);
+        for (const QString &name : filesIn(folder))
+            files::remove(folder + name);
+        makeLinks();
+        const ExportTarget target{ExportFormat::Ascii, place, ".ASC"};
+        ExportRun run{services(), catalog, RunKind::Manual, {}};
+        await(run.beginList(target));
+        EXPECT_THAT(await(run.writeQuotes({quoteOf("A"), quoteOf("B")}, 2)), testing::ElementsAreArray(lost));
+        EXPECT_FALSE(await(run.writeHistory({.symbol = "A", .days = {HistoryDay::of(quoteOf("A"))}})));
+        await(run.endList(ListEnd::Completed));
 
-    EXPECT_THAT(writeList(ascii, {quoteOf("A"), quoteOf("B")}), ElementsAre("A"));
-    await(run.beginList(ascii));
-    EXPECT_FALSE(await(run.writeHistory({.symbol = "A", .days = {HistoryDay::of(quoteOf("A"))}})));
-    await(run.endList(ListEnd::Completed));
-
-    EXPECT_EQ(files::read(secret), "root's");
-    EXPECT_EQ(files::read(folder + "B.ASC"), crlfLines({today}));
-    EXPECT_THAT(run.messages(), ElementsAre(Has(folder + "A.ASC")));
-    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(folder + "A.ASC")));
+        EXPECT_EQ(files::read(secret), "root's");
+        EXPECT_THAT(filesIn(rootsFolder.path()), ElementsAre("A.ASC"));
+        if (lost.size() == 1)
+            EXPECT_EQ(files::read(folder + "B.ASC"), crlfLines({today}));
+        const auto toldOfTheLink =
+            testing::AllOf(Has(place + "A.ASC"), Has(u"another user's link"), testing::Not(Has(u"corrupt")));
+        EXPECT_THAT(run.messages(), ElementsAre(toldOfTheLink));
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(toldOfTheLink));
+    }
 }
 
 TEST_F(ExportRunTest, AHistoryDoesNotTakeAFileWithoutLineFeedsForOneDay)

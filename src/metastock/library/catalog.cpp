@@ -155,6 +155,23 @@ void Catalog::setDates(int number, const Bar &first, const Bar &last)
         m_emaster.setDates(*listed.emasterSlot, first, last);
 }
 
+bool Catalog::completeAdditions(const QList<int> &numbers)
+{
+    // As add() decides: EMASTER follows MASTER where it exists, or where the folder held nothing else.
+    bool lacksOne = false;
+    bool heldOnlyThese = true;
+    for (int slot = 0; slot < m_master.count(); ++slot) {
+        const int number = m_master.layout().numberOf(m_master.record(slot));
+        const bool isAdded = numbers.contains(number);
+        lacksOne |= isAdded && !m_listed.at(number).emasterSlot;
+        heldOnlyThese &= isAdded;
+    }
+    if (!lacksOne || !(m_emaster.exists() || heldOnlyThese))
+        return false;
+    alignEmaster();
+    return true;
+}
+
 void Catalog::save()
 {
     // MASTER is what counts where the two differ, and can do without EMASTER; so it goes first.

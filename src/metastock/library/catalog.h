@@ -35,6 +35,10 @@ public:
     void setSymbol(int number, const QString &symbol);
     void setDates(int number, const Bar &first, const Bar &last);
 
+    /// Where a save of these additions was cut off after MASTER, makes EMASTER what that save would have
+    /// written. False when it lacked nothing.
+    bool completeAdditions(const QList<int> &numbers);
+
     void save();
 
 private:

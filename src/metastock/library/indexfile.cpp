@@ -42,7 +42,7 @@ void IndexFile::setRecords(QByteArrayList records)
     if (records == m_records)
         return;
     m_records = std::move(records);
-    m_needsReplacing = m_needsCounting = true;
+    m_exists = m_needsReplacing = m_needsCounting = true;
 }
 
 void IndexFile::setSymbol(int slot, const QString &symbol)

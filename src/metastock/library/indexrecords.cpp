@@ -188,9 +188,9 @@ public:
     IndexEntry read(QByteArrayView record) const override
     {
         const auto mask = valueAt<quint8>(record, FieldMask);
-        return {numberOf(record),   symbolField.read(record),           nameField.read(record),
-                record[Period],     valueAt<quint16>(record, Interval), mask,
-                std::popcount(mask)};
+        return {numberOf(record),    symbolField.read(record),           nameField.read(record),
+                record[Period],      valueAt<quint16>(record, Interval), mask,
+                std::popcount(mask), valueAt<qint32>(record, FirstDate), valueAt<qint32>(record, LastDate)};
     }
 
     void setSymbol(QByteArray &record, const QString &symbol) const override

@@ -15,7 +15,7 @@ struct IndexEntry
     int interval = 0;
     quint8 fieldMask = 0; ///< 0 when it is not known
     int fieldCount = 0;
-    int firstDate = firstStorableDate; ///< the dates are read only from MASTER, for a missing EMASTER record
+    int firstDate = firstStorableDate; ///< as MASTER or XMASTER list them
     int lastDate = firstStorableDate;
 
     Periodicity periodicity() const;

@@ -91,6 +91,10 @@ public:
     virtual std::optional<std::pair<int, int>> dateRange(const Security &security) = 0;
 
     virtual std::optional<Bar> readRecord(const Security &security, int date) = 0;
+
+    /// True when its bars reach beyond the days that the indexes list for it: what a write leaves that was
+    /// cut off before its save.
+    virtual bool outrunsIndexes(const Security &security) = 0;
 };
 
 /// Changes a folder, which need not hold MetaStock files yet. The first change locks other programs out,

@@ -140,7 +140,12 @@ void SecurityFolder::saveFolder()
 void SecurityFolder::noteAddition(int number)
 {
     const QString note = ownNote();
-    files::append(m_listing->pathOf(note), QByteArray::number(number) + '\n');
+    try {
+        files::append(m_listing->pathOf(note), QByteArray::number(number) + '\n');
+    } catch (const Error &error) {
+        // The note is hidden, and no name that the user knows: the addition's data file is.
+        throw error.about(u"create", m_listing->pathOf(dataFileName(number)));
+    }
     if (!m_listing->contains(note))
         m_listing->add(note);
 }
@@ -148,14 +153,25 @@ void SecurityFolder::noteAddition(int number)
 void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
 {
     for (const QString &note : notes) {
+        const QString notePath = m_listing->pathOf(note);
         try {
-            for (const QByteArray &line : files::read(m_listing->pathOf(note)).split('\n')) {
+            QList<int> listed;
+            for (const QByteArray &line : files::read(notePath).split('\n')) {
                 bool isNumber = false;
                 const int number = line.toInt(&isNumber);
-                if (isNumber && !m_catalog->withNumber(number))
-                    removeLeftovers({dataFileName(number)});
+                if (!isNumber)
+                    continue;
+                const QString name = dataFileName(number);
+                if (m_catalog->withNumber(number))
+                    listed += number;
+                // Anyone may leave a note in a folder that all may write: it speaks only for its own user's.
+                else if (m_listing->contains(name) && files::haveOneOwner(m_listing->pathOf(name), notePath))
+                    removeLeftovers({name});
             }
-            files::remove(m_listing->pathOf(note));
+            // Its save was cut off between the indexes, and the note goes only once they agree.
+            if (m_catalog->completeAdditions(listed))
+                m_catalog->save();
+            files::remove(notePath);
             m_listing->remove(note);
         } catch (const Error &) {
             // What stays is what the kill left, in no reader's way: another user's in a folder where only
@@ -245,6 +261,16 @@ std::optional<Bar> SecurityFolder::readRecord(const Security &security, int date
     const std::optional<DataFile> data = readData(security);
     const auto found = data ? data->find(date) : std::nullopt;
     return found ? std::optional(found->second) : std::nullopt;
+}
+
+bool SecurityFolder::outrunsIndexes(const Security &security)
+{
+    const IndexEntry &entry = entryOf(security, Access::Read);
+    const std::optional<DataFile> data = readData(security);
+    // Without listed days, the indexes say nothing of what came before.
+    if (!data || data->count() == 0 || entry.lastDate <= firstStorableDate)
+        return false;
+    return data->first().date < entry.firstDate || data->last().date > entry.lastDate;
 }
 
 void SecurityFolder::checkNewSymbol(const QString &symbol, Periodicity periodicity, int ownNumber)

@@ -23,6 +23,7 @@ public:
     QList<Bar> loadData(const Security &security) override;
     std::optional<std::pair<int, int>> dateRange(const Security &security) override;
     std::optional<Bar> readRecord(const Security &security, int date) override;
+    bool outrunsIndexes(const Security &security) override;
 
     Security addSecurity(const QString &symbol, const QString &name, Periodicity periodicity) override;
     bool renameSecurity(const Security &security, const QString &name, const QString &newSymbol) override;
