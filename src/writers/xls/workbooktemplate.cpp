@@ -1,144 +1,17 @@
 #include "writers/xls/workbooktemplate.h"
 
 #include "writers/xls/encryption.h"
-#include "writers/xls/records.h"
+#include "writers/xls/storedrecords.h"
 
 #include <map>
 
 namespace tarvello::xls {
-
-/// A record of the stream that was read
-struct StoredRecord
-{
-    quint16 type;
-    qsizetype offset;
-    QByteArrayView content;
-    int level; ///< 1 for the part's own records, more for those of a part within it
-
-    qsizetype end() const { return offset + recordHeadSize + content.size(); }
-};
 
 namespace {
 
 constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype rowIndexHeadSize = 16;
 constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
-
-// What a text's options say follows them
-constexpr int wideText = 0x01, textWithPhonetics = 0x04, textWithRuns = 0x08;
-
-bool isCell(quint16 type)
-{
-    switch (type) {
-    case Formula:
-    case BlankCell:
-    case BlankCells:
-    case NumberCell:
-    case NumberCells:
-    case CompactNumberCell:
-    case OwnTextCell:
-    case RichTextCell:
-    case TextCell:
-    case TruthCell:
-        return true;
-    default:
-        return false;
-    }
-}
-
-/// Records that belong to the cells without being one
-bool isPartOfCells(quint16 type)
-{
-    return type == FormulaText || type == ArrayFormula || type == SharedFormula || type == DataTable
-           || type == RowBlockEnd || type == Continuation;
-}
-
-/// The records of the part that begins at `offset`, to its end.
-QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset)
-{
-    QList<StoredRecord> records;
-    int level = 0;
-    do {
-        const quint16 type = u16At(stream, offset);
-        const quint16 size = u16At(stream, offset + 2);
-        if (size > longestRecord || offset + recordHeadSize + size > stream.size()
-            || (records.isEmpty() && type != BeginOfPart))
-            throwNotAWorkbook();
-        if (type == BeginOfPart)
-            ++level;
-        records += {type, offset, stream.sliced(offset + recordHeadSize, size), level};
-        if (type == EndOfPart)
-            --level;
-        offset = records.last().end();
-    } while (level > 0);
-    return records;
-}
-
-bool isBiff8Part(const StoredRecord &begin, Part part)
-{
-    return u16At(begin.content, 0) == biff8 && u16At(begin.content, 2) == part;
-}
-
-/// A sheet's name in its entry
-QString nameIn(QByteArrayView entry)
-{
-    const quint8 length = u8At(entry, 6);
-    const bool isWide = u8At(entry, 7) & 1;
-    QString name;
-    for (qsizetype index = 0; index < length; ++index)
-        name += QChar(isWide ? u16At(entry, 8 + 2 * index) : u8At(entry, 8 + index));
-    return name;
-}
-
-/// Whether a cell's record holds the fields that its kind and its own fields give it. Readers take what
-/// follows them as unused, but a row's size places the cells of its block.
-bool hasItsSize(quint16 type, QByteArrayView content)
-{
-    const qsizetype size = content.size();
-    switch (type) {
-    case BlankCell:
-        return size >= 6;
-    case TruthCell:
-        return size >= 8;
-    case CompactNumberCell:
-    case TextCell:
-        return size >= 10;
-    case NumberCell:
-        return size >= 14;
-    case RowInfo:
-        return size == 16;
-    case Formula: {
-        constexpr qsizetype formulaAt = 20;
-        return size >= formulaAt + 2 && formulaAt + 2 + u16At(content, formulaAt) <= size;
-    }
-    case BlankCells:
-    case NumberCells: {
-        // The columns from the first to the last, each with a format or a number and its format
-        const qsizetype each = type == BlankCells ? 2 : 6;
-        const qsizetype count = (size - 6) / each;
-        return size >= 6 + each && (size - 6) % each == 0
-               && u16At(content, size - 2) == u16At(content, 2) + count - 1;
-    }
-    case OwnTextCell: {
-        // An empty text may leave out its options. Readers take the counts of runs and phonetics that the
-        // options announce, and skip those, wherever that takes them.
-        if (size < 9)
-            return size == 8 && u16At(content, 6) == 0;
-        const quint8 options = u8At(content, 8);
-        const qsizetype phoneticsAt = options & textWithRuns ? 11 : 9;
-        const qsizetype textAt = phoneticsAt + (options & textWithPhonetics ? 4 : 0);
-        if (size < textAt)
-            return false;
-        const qint64 runs = options & textWithRuns ? u16At(content, 9) : 0;
-        const qint64 phonetics = options & textWithPhonetics ? u32At(content, phoneticsAt) : 0;
-        return size >= textAt + u16At(content, 6) * (options & wideText ? 2 : 1) + 4 * runs + phonetics;
-    }
-    case RichTextCell:
-        return size >= 9;
-    default:
-        return true;
-    }
-}
 
 /// The sheet's own rows, in the blocks of rows that Excel makes of them, from the row `blocksFrom`. A cell's
 /// other records stay with it, and each row points at its first cell, or where that would be.
@@ -184,94 +57,6 @@ QList<WorkbookTemplate::Block> blocksOf(const QList<const StoredRecord *> &recor
     return made;
 }
 
-/// Reads a table of texts over the records that hold it, where a text may go on from one record to the next.
-class TextReader
-{
-public:
-    explicit TextReader(const QList<StoredRecord> &records) : m_records(records) {}
-
-    qsizetype recordIndex() const { return m_record; }
-    qsizetype recordStart() const { return m_records.at(m_record).offset; }
-    qsizetype inRecord() const { return recordHeadSize + m_offset; }
-
-    /// A text begins in the next record that holds any bytes, if this one has come to its end. False when
-    /// none does: the table ends there, whatever its count says.
-    bool startText()
-    {
-        if (!atRecordEnd())
-            return true;
-        const auto next = std::find_if(m_records.cbegin() + m_record + 1, m_records.cend(),
-                                       [](const StoredRecord &record) { return !record.content.isEmpty(); });
-        if (next == m_records.cend())
-            return false;
-        m_record = next - m_records.cbegin();
-        m_offset = 0;
-        return true;
-    }
-
-    template<typename Number>
-    Number take()
-    {
-        Number value = 0;
-        for (qsizetype byte = 0; byte < qsizetype(sizeof(Number)); ++byte) {
-            while (atRecordEnd())
-                nextRecord();
-            value |= Number(u8At(content(), m_offset++)) << (8 * byte);
-        }
-        return value;
-    }
-
-    void skip(qint64 count)
-    {
-        while (count > 0) {
-            while (atRecordEnd())
-                nextRecord();
-            const qsizetype step = std::min<qint64>(count, content().size() - m_offset);
-            m_offset += step;
-            count -= step;
-        }
-    }
-
-    /// The characters of a text; where they go on in another record, that begins with their width again.
-    QString characters(qsizetype count, bool isWide)
-    {
-        QString text;
-        while (count > 0) {
-            if (atRecordEnd()) {
-                do
-                    nextRecord();
-                while (atRecordEnd());
-                isWide = u8At(content(), m_offset++) & 1;
-            }
-            const qsizetype taken =
-                std::min<qsizetype>(count, (content().size() - m_offset) / (isWide ? 2 : 1));
-            if (taken == 0)
-                throwNotAWorkbook();
-            for (qsizetype index = 0; index < taken; ++index)
-                text += QChar(isWide ? u16At(content(), m_offset + 2 * index)
-                                     : u8At(content(), m_offset + index));
-            m_offset += taken * (isWide ? 2 : 1);
-            count -= taken;
-        }
-        return text;
-    }
-
-private:
-    QByteArrayView content() const { return m_records.at(m_record).content; }
-    bool atRecordEnd() const { return m_offset == content().size(); }
-
-    void nextRecord()
-    {
-        if (++m_record == m_records.size())
-            throwNotAWorkbook();
-        m_offset = 0;
-    }
-
-    const QList<StoredRecord> &m_records;
-    qsizetype m_record = 0;
-    qsizetype m_offset = 8; // after the counts
-};
-
 } // namespace
 
 WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetName) : m_file(file)
@@ -306,7 +91,7 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
                                   : QStringLiteral("it is protected by a password"));
         case Record::SheetEntry:
             addEdit(Edit::SheetPlace, record.offset, record.end());
-            sheets += {u32At(record.content, 0), nameIn(record.content), u8At(record.content, 5) == 0};
+            sheets += {u32At(record.content, 0), sheetNameIn(record.content), u8At(record.content, 5) == 0};
             break;
         case SharedTexts: {
             if (m_texts.exists)
