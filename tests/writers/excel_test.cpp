@@ -1,4 +1,5 @@
 #include "support/programtest.h"
+#include "support/unwritablefolder.h"
 #include "writers/exportrun.h"
 #include "writers/workbookfiles.h"
 #include "writers/xls/blankworkbook.h"
@@ -10,12 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace tarvello::test {
 
@@ -25,39 +21,6 @@ using testing::SizeIs;
 using Button = Prompts::Button;
 
 namespace {
-
-/// While it lives, the folder cannot be written, by root neither.
-class UnwritableFolder
-{
-public:
-    explicit UnwritableFolder(const QString &folder) : m_folder(folder)
-    {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        setOverride(false);
-    }
-    ~UnwritableFolder()
-    {
-        setOverride(true);
-        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    Q_DISABLE_COPY_MOVE(UnwritableFolder)
-
-private:
-    /// Root may write anywhere while the override is among its effective capabilities.
-    static void setOverride(bool on)
-    {
-        __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3, .pid = 0};
-        std::array<__user_cap_data_struct, 2> data{};
-        if (::syscall(SYS_capget, &header, data.data()) != 0)
-            return;
-        constexpr quint32 overrides = 1u << CAP_DAC_OVERRIDE;
-        data[0].effective =
-            on ? data[0].effective | (data[0].permitted & overrides) : data[0].effective & ~overrides;
-        ::syscall(SYS_capset, &header, data.data());
-    }
-
-    QString m_folder;
-};
 
 QList<Quote> quotesOf(const QStringList &codes)
 {
@@ -230,7 +193,7 @@ TEST_F(Excel, RowsGoOnInTheLastRowBlockOfTheTemplate)
     EXPECT_EQ(lowRows[44][0][1], "OLD");
 }
 
-TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
+TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
 {
     using xls::Fields;
     const QByteArray blank = files::read(builtFile("excel.tvl"));
@@ -238,10 +201,20 @@ TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
         return withRecordsAt(blank, xls::SheetWindow, cells);
     };
     const QByteArray empty = recordOf(xls::Continuation);
+    const QTemporaryDir scratch;
+    convert({sourceFile("tests/writers/changed-template.fods")}, "xls:MS Excel 97", scratch.path());
+    const QByteArray changed = files::read(scratch.filePath("changed-template.xls"));
+    const QStringList changedRows{"Symbol|Price", "OLD|1234.5"};
+    Fields wideRow = Fields().u16(0).u16(0);
+    QStringList wideCells;
+    for (int column = 0; column < 21; ++column) {
+        wideRow.u16(15).u32(column << 2 | 2); // a whole number
+        wideCells += QString::number(column);
+    }
     struct Case
     {
         QByteArray content;
-        QString cells; ///< of the template's row
+        QStringList rows; ///< of the template
         bool isReadByXlrd = true;
     };
     const Case templates[] = {
@@ -254,50 +227,79 @@ TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
         {withCells(recordOf(xls::TruthCell, Fields().u16(0).u16(0).u16(15).u8(1).u8(0).u8(0))
                    + recordOf(xls::OwnTextCell, Fields().u16(0).u16(1).u16(15).u16(3).u8(0).raw("Odd").u16(0))
                    + recordOf(xls::OwnTextCell, Fields().u16(0).u16(2).u16(15).u16(0))),
-         "1|Odd|"},
+         {"1|Odd|"}},
         // tables of texts that hold fewer or more than they say, or end in empty records
-        {withTexts(blank, 3, {}, 1), "Second"},
-        {withTexts(blank, 1, {}, 0), "First"},
-        {withTexts(blank, 3, empty, 1), "Second"},
-        {withTexts(blank, 2, empty + empty, 1), "Second"},
-        // a text that goes on after an empty record, which xlrd does not take
-        {withTexts(blank, 2, {}, 1, empty), "Second", false},
+        {withTexts(blank, 3, {}, 1), {"Second"}},
+        {withTexts(blank, 1, {}, 0), {"First"}},
+        {withTexts(blank, 3, empty, 1), {"Second"}},
+        {withTexts(blank, 2, empty + empty, 1), {"Second"}},
+        // a text that goes on after an empty record, which xlrd does not take, or after one that holds only
+        // the options of its characters
+        {withTexts(blank, 2, {}, 1, empty), {"Second"}, false},
+        {withTexts(blank, 2, {}, 1, recordOf(xls::Continuation, Fields().u8(0))), {"Second"}},
+        // a sheet without an index whose dimensions follow its beginning
+        {xls::blankWorkbook(u"Blad1", {}), {}},
+        // a sheet without dimensions, and without rows, an index or their blocks: only cells
+        {withoutRecords(changed, {xls::Dimensions, xls::RowInfo, xls::RowIndex, xls::RowBlockEnd}),
+         changedRows},
+        // dimensions that say no row, though the cells of one fill 21 columns
+        {withField(withCells(recordOf(xls::NumberCells, wideRow.u16(20))), xls::Dimensions, 0, 10, 21),
+         {wideCells.join(u'|')}},
+        // a stream of short sectors whose size is no whole number of them
+        {withShortSectorsOfSize(changed, -10), changedRows},
+        // the workbook under the names of older ones
+        {withStreamNamed(changed, u"Book"), changedRows},
+        {withStreamNamed(changed, u"BOOK"), changedRows},
+        // 16 formats of styles, so that the first of cells is not the 16th; a column of a style's format, and
+        // one of a format past the end of the table
+        {withField(blank, xls::Format, 15, 4, 0xfff5), {}},
+        {withField(withField(blank, xls::ColumnInfo, 2, 6, 0), xls::ColumnInfo, 3, 6, 17), {}},
     };
     const QString row = "H|Second|20260615|1.00|2.00|3.00|4.00|0";
     const HistoryDay day = HistoryDay::of(quotesOf({"H"}).first());
-    QMap<QString, QStringList> made; // the rows of each workbook, as the template's and the one added
+    QMap<QString, QString> made; // each workbook, and a copy of its template
     for (const Case &each : templates) {
         SCOPED_TRACE("template " + std::to_string(&each - templates));
-        files::replace(services().folder.file("excel.tvl"), each.content);
+        const QString templatePath = services().folder.file("excel.tvl");
+        files::replace(templatePath, each.content);
         const bool isTaken = await(begin(RunKind::Historical).writeHistory({"H", "Second", {day}}));
         EXPECT_TRUE(isTaken);
         EXPECT_THAT(prompts.takeTexts(), IsEmpty());
         if (!isTaken)
             continue;
         const QString path = folder + QString("history-%1.xls").arg(made.size() + 1);
-        const QStringList rows = each.cells.isEmpty() ? QStringList{row} : QStringList{each.cells, row};
-        made.insert(path, rows);
+        made.insert(path, scratch.filePath(QString("template-%1.xls").arg(made.size() + 1)));
+        files::create(made.value(path), each.content);
+
+        // Sound where readers pass over it: every cell within the dimensions, each new one in a format of
+        // cells, and the stream under the name that it had
+        EXPECT_THAT(cellsOutsideDimensions(path), IsEmpty());
+        EXPECT_EQ(streamNamesOf(path), streamNamesOf(templatePath));
         if (!each.isReadByXlrd)
             continue;
 
         // What the template holds, and the row after it
         QStringList read;
-        for (const QJsonValue &cellsOfRow : sheetsOf(path).first()["rows"].toArray()) {
+        const QJsonArray rows = sheetsOf(path).first()["rows"].toArray();
+        for (const QJsonValue &cellsOfRow : rows) {
             QStringList values;
             for (const QJsonValue &cell : cellsOfRow.toArray())
                 values += cell[1].toVariant().toString();
             read += values.join(u'|');
         }
-        EXPECT_EQ(read, rows);
+        EXPECT_EQ(read, each.rows + QStringList{row});
+        for (const QJsonValue &cell : rows.last().toArray())
+            EXPECT_FALSE(cell[8].toBool()) << "column " << cell[0].toInt();
     }
 
-    // And so LibreOffice reads them
-    const QMap<QString, QStringList> lines = linesOf(made.keys());
+    // And LibreOffice reads each as its template, with the row after
+    const QMap<QString, QStringList> lines = linesOf(made.keys() + made.values());
+    const auto linesOfSheet = [&lines](const QString &path) {
+        return lines.value(QFileInfo(path).completeBaseName() + "-Blad1");
+    };
     for (auto workbook = made.cbegin(); workbook != made.cend(); ++workbook) {
-        QStringList rows = workbook.value();
-        for (QString &each : rows)
-            each.replace(u'|', u',').remove(QRegularExpression(",+$"));
-        EXPECT_EQ(lines.value(QFileInfo(workbook.key()).completeBaseName() + "-Blad1"), rows)
+        EXPECT_EQ(linesOfSheet(workbook.key()),
+                  linesOfSheet(workbook.value()) + QStringList{QString(row).replace(u'|', u',')})
             << workbook.key().toStdString();
     }
 }
@@ -432,6 +434,29 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
              blank, xls::SheetWindow,
              recordOf(xls::OwnTextCell, xls::Fields().u16(0).u16(0).u16(15).u16(3).u8(0x08).u16(4).raw("O"))),
          "Cannot read " + path + ": it is damaged"},
+        // a cell of a format past the end of the table, and a sheet that ends before its end
+        {withRecordsAt(blank, xls::SheetWindow,
+                       recordOf(xls::BlankCell, xls::Fields().u16(0).u16(0).u16(17))),
+         "Cannot read " + path + ": it is damaged"},
+        {withStream(blank,
+                    [](QByteArray &stream) {
+                        QList<RecordAt> records = recordsOf(stream);
+                        records.removeIf(
+                            [](const RecordAt &record) { return record.type != xls::EndOfPart; });
+                        stream.truncate(records.last().offset);
+                    }),
+         "Cannot read " + path + ": it is damaged"},
+        // a header that gives the other byte order, which xlrd refuses
+        {QByteArray(blank).replace(28, 2, "\xff\xfe"),
+         "Cannot read " + path + ": its header gives a big-endian byte order"},
+        // a cell in the first row, and empty rows of a format of their own down to the last
+        {withRecordsAt(
+             blank, xls::SheetWindow,
+             recordOf(xls::BlankCell, xls::Fields().u16(0).u16(0).u16(15))
+                 + recordOf(xls::RowInfo,
+                            xls::Fields().u16(65535).u16(0).u16(0).u16(255).u32(0).u16(0x01c0).u16(15))),
+         "Cannot read " + path
+             + ": its sheet Blad1 is full, as its empty rows are formatted down to row 65536"},
     };
     for (const auto &[content, text] : templates) {
         if (content)

@@ -18,6 +18,25 @@
 
 namespace tarvello::test {
 
+namespace {
+
+/// The names that a workbook's stream can have
+constexpr std::array streamNames{u"Workbook", u"Book"};
+
+QStringView streamNameIn(const xls::CompoundFile &file)
+{
+    return *std::ranges::find_if(streamNames,
+                                 [&file](QStringView name) { return file.stream(name).has_value(); });
+}
+
+QByteArray streamIn(const QByteArray &file)
+{
+    const xls::CompoundFile compound(file);
+    return *compound.stream(streamNameIn(compound));
+}
+
+} // namespace
+
 QStringList rowsOf(const QString &path)
 {
     const auto check = [&path](bool succeeded) {
@@ -69,7 +88,7 @@ def cell(sheet, row, column):
     format = book.xf_list[sheet.cell_xf_index(row, column)]
     font = book.font_list[format.font_index]
     return [column, sheet.cell_value(row, column), font.name, font.height, font.weight, font.colour_index,
-            book.format_map[format.format_key].format_str, format.alignment.hor_align]
+            book.format_map[format.format_key].format_str, format.alignment.hor_align, bool(format.is_style)]
 json.dump([{'name': sheet.name,
             'widths': [sheet.computed_column_width(column) for column in range(8)],
             'rows': [[cell(sheet, row, column) for column in range(sheet.row_len(row))
@@ -115,9 +134,10 @@ QList<RecordAt> recordsOf(const QByteArray &stream)
 QByteArray withStream(const QByteArray &file, const std::function<void(QByteArray &)> &change)
 {
     const xls::CompoundFile compound(file);
-    QByteArray stream = *compound.stream(u"Workbook");
+    const QStringView name = streamNameIn(compound);
+    QByteArray stream = *compound.stream(name);
     change(stream);
-    return compound.bytesWith(u"Workbook", {stream});
+    return compound.bytesWith(name, {stream});
 }
 
 QByteArray withRecordsAt(const QByteArray &file, quint16 type, const QByteArray &records, bool replaces)
@@ -156,7 +176,7 @@ QByteArray withTexts(const QByteArray &file, quint32 count, const QByteArray &af
 
 QByteArray withFirstRecord(const QByteArray &file, quint16 type, const QByteArray &content)
 {
-    return withRecordsAt(file, recordsOf(*xls::CompoundFile(file).stream(u"Workbook")).at(1).type,
+    return withRecordsAt(file, recordsOf(streamIn(file)).at(1).type,
                          recordOf(type, xls::Fields().raw(content)));
 }
 
@@ -195,7 +215,7 @@ sys.stdout.write(record.hex())
 
 QStringList rowBlocksOf(const QString &path)
 {
-    const QByteArray stream = *xls::CompoundFile(files::read(path)).stream(u"Workbook");
+    const QByteArray stream = streamIn(files::read(path));
     const QList<RecordAt> records = recordsOf(stream);
     const auto recordAt = [&records](qsizetype offset) {
         return std::ranges::find(records, offset, &RecordAt::offset);
@@ -253,6 +273,118 @@ QStringList rowBlocksOf(const QString &path)
             << blocks.at(block).toStdString();
     }
     return blocks;
+}
+
+QStringList cellsOutsideDimensions(const QString &path)
+{
+    const QByteArray stream = streamIn(files::read(path));
+    const QList<RecordAt> records = recordsOf(stream);
+    const auto sheet = std::ranges::find(records, xls::SheetEntry, &RecordAt::type);
+    std::array<quint32, 4> dimensions{};
+    struct Cells
+    {
+        quint32 row, first, last;
+    };
+    QList<Cells> cells;
+    for (auto record = std::ranges::find(records, xls::u32At(stream, sheet->content()), &RecordAt::offset);
+         record->type != xls::EndOfPart; ++record) {
+        const QByteArrayView content = QByteArrayView(stream).sliced(record->content(), record->size);
+        switch (record->type) {
+        case xls::Dimensions:
+            dimensions = {xls::u32At(content, 0), xls::u32At(content, 4), xls::u16At(content, 8),
+                          xls::u16At(content, 10)};
+            break;
+        case xls::BlankCells:
+        case xls::NumberCells:
+            cells +=
+                {xls::u16At(content, 0), xls::u16At(content, 2), xls::u16At(content, content.size() - 2)};
+            break;
+        case xls::Formula:
+        case xls::BlankCell:
+        case xls::NumberCell:
+        case xls::CompactNumberCell:
+        case xls::OwnTextCell:
+        case xls::RichTextCell:
+        case xls::TextCell:
+        case xls::TruthCell:
+            cells += {xls::u16At(content, 0), xls::u16At(content, 2), xls::u16At(content, 2)};
+            break;
+        default:
+            break;
+        }
+    }
+    QStringList outside;
+    for (const auto &[row, first, last] : std::as_const(cells)) {
+        if (row < dimensions[0] || row >= dimensions[1] || first < dimensions[2] || last >= dimensions[3])
+            outside += QString("%1,%2").arg(row).arg(first);
+    }
+    return outside;
+}
+
+QStringList streamNamesOf(const QString &path)
+{
+    static const QString script = R"(
+import sys
+from xlrd import compdoc
+document = compdoc.CompDoc(open(sys.argv[1], 'rb').read(), logfile=open('/dev/null', 'w'))
+print('\n'.join(entry.name for entry in document.dirlist if entry.etype == 2))
+)";
+    return QString::fromUtf8(outputOf("/usr/bin/python3", {"-c", script, path}))
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray withoutRecords(const QByteArray &file, const QList<quint16> &types)
+{
+    return withStream(file, [&](QByteArray &stream) {
+        QByteArray kept;
+        QHash<qsizetype, qsizetype> moved;
+        QList<qsizetype> entries; // where the sheets' entries hold their places
+        for (const RecordAt &record : recordsOf(stream)) {
+            moved.insert(record.offset, kept.size());
+            if (types.contains(record.type))
+                continue;
+            if (record.type == xls::SheetEntry)
+                entries += kept.size() + xls::recordHeadSize;
+            kept += stream.sliced(record.offset, xls::recordHeadSize + record.size);
+        }
+        for (const qsizetype entry : std::as_const(entries))
+            qToLittleEndian<quint32>(moved.value(xls::u32At(kept, entry)), kept.data() + entry);
+        stream = kept;
+    });
+}
+
+QByteArray withField(const QByteArray &file, quint16 type, qsizetype nth, qsizetype at, quint16 value)
+{
+    return withStream(file, [&](QByteArray &stream) {
+        QList<RecordAt> records = recordsOf(stream);
+        records.removeIf([type](const RecordAt &record) { return record.type != type; });
+        qToLittleEndian<quint16>(value, stream.data() + records.at(nth).content() + at);
+    });
+}
+
+QByteArray withShortSectorsOfSize(const QByteArray &file, qint64 change)
+{
+    // The root entry, first in the directory, gives the size of the stream that holds the short sectors.
+    constexpr qsizetype sectorSize = 512;
+    const qsizetype sizeField = (xls::u32At(file, 48) + 1) * sectorSize + 120;
+    QByteArray changed = file;
+    qToLittleEndian<quint32>(xls::u32At(file, sizeField) + change, changed.data() + sizeField);
+    return changed;
+}
+
+QByteArray withStreamNamed(const QByteArray &file, QStringView name)
+{
+    constexpr qsizetype entrySize = 128, nameRoom = 64;
+    const QByteArray old = xls::Fields().utf16(streamNames.front()).u16(0).bytes();
+    QByteArray changed = file;
+    for (qsizetype at = 512; at + entrySize <= file.size(); at += entrySize) {
+        if (!file.sliced(at).startsWith(old))
+            continue;
+        const QByteArray fields =
+            xls::Fields().utf16(name).zeros(nameRoom - 2 * name.size()).u16(2 * name.size() + 2).bytes();
+        changed.replace(at, fields.size(), fields);
+    }
+    return changed;
 }
 
 } // namespace tarvello::test

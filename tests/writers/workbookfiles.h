@@ -19,7 +19,7 @@ QStringList rowsOf(const QString &path);
 QByteArray outputOf(const QString &program, const QStringList &arguments);
 
 /// Each sheet as xlrd reads it: its name, the widths of its first columns, and the cells that are not empty,
-/// each with its column, value, font, number format, and alignment.
+/// each with its column, value, font, number format, alignment, and whether its format is a style's.
 QJsonArray sheetsOf(const QString &path);
 
 /// The workbooks turned by LibreOffice into a file of another format each, in `folder`.
@@ -33,6 +33,12 @@ QMap<QString, QStringList> linesOf(const QStringList &paths);
 /// 32 rows from the first row of its dimensions, each where the index says and pointing at its rows and
 /// cells.
 QStringList rowBlocksOf(const QString &path);
+
+/// The cells of the sheet Blad1 that lie outside its dimensions, as "row,column"
+QStringList cellsOutsideDimensions(const QString &path);
+
+/// The names of the streams of a compound file, as xlrd reads it
+QStringList streamNamesOf(const QString &path);
 
 /// A record of a workbook's stream
 struct RecordAt
@@ -55,6 +61,19 @@ QByteArray withStream(const QByteArray &file, const std::function<void(QByteArra
 /// them move on.
 QByteArray withRecordsAt(const QByteArray &file, quint16 type, const QByteArray &records,
                          bool replaces = false);
+
+/// The workbook without any record of these types; the sheets after them move on.
+QByteArray withoutRecords(const QByteArray &file, const QList<quint16> &types);
+
+/// The workbook with a field of two bytes, `at` bytes into the content of the record of that type that is
+/// the `nth` from 0, set to `value`.
+QByteArray withField(const QByteArray &file, quint16 type, qsizetype nth, qsizetype at, quint16 value);
+
+/// The file with the size that it gives the stream of its short sectors changed by `change` bytes.
+QByteArray withShortSectorsOfSize(const QByteArray &file, qint64 change);
+
+/// The file with its workbook's stream, named as Excel 97-2003 names it, under another name.
+QByteArray withStreamNamed(const QByteArray &file, QStringView name);
 
 /// The workbook with a table of the texts "First" and "Second" that says it holds `count`, with `after` after
 /// its records, and a cell of the text numbered `cell`. With `splitBy`, the second text goes on in a record

@@ -38,7 +38,7 @@ QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset)
         const quint16 size = u16At(stream, offset + 2);
         if (size > longestRecord || offset + recordHeadSize + size > stream.size()
             || (records.isEmpty() && type != BeginOfPart))
-            throwNotAWorkbook();
+            throwDamaged();
         if (type == BeginOfPart)
             ++level;
         records += {type, offset, stream.sliced(offset + recordHeadSize, size), level};
@@ -112,6 +112,28 @@ bool hasItsSize(quint16 type, QByteArrayView content)
     }
 }
 
+QList<quint16> formatsOf(quint16 type, QByteArrayView content)
+{
+    constexpr int formattedRow = 0x80;
+    switch (type) {
+    case RowInfo:
+        // A row's format counts only where its options say that it has one.
+        if (!(u16At(content, 12) & formattedRow))
+            return {};
+        return {quint16(u16At(content, 14) & 0x0fff)};
+    case BlankCells:
+    case NumberCells: {
+        const qsizetype each = type == BlankCells ? 2 : 6;
+        QList<quint16> formats;
+        for (qsizetype at = 4; at + 2 + 2 <= content.size(); at += each)
+            formats += u16At(content, at);
+        return formats;
+    }
+    default:
+        return isCell(type) ? QList<quint16>{u16At(content, 4)} : QList<quint16>();
+    }
+}
+
 bool TextReader::startText()
 {
     if (!atRecordEnd())
@@ -140,7 +162,8 @@ QString TextReader::characters(qsizetype count, bool isWide)
 {
     QString text;
     while (count > 0) {
-        if (atRecordEnd()) {
+        // Some writers leave a record with only the width, and go on in the next, which gives it again.
+        while (atRecordEnd()) {
             do
                 nextRecord();
             while (atRecordEnd());
@@ -148,7 +171,7 @@ QString TextReader::characters(qsizetype count, bool isWide)
         }
         const qsizetype taken = std::min<qsizetype>(count, (content().size() - m_offset) / (isWide ? 2 : 1));
         if (taken == 0)
-            throwNotAWorkbook();
+            throwDamaged();
         for (qsizetype index = 0; index < taken; ++index)
             text +=
                 QChar(isWide ? u16At(content(), m_offset + 2 * index) : u8At(content(), m_offset + index));
@@ -161,7 +184,7 @@ QString TextReader::characters(qsizetype count, bool isWide)
 void TextReader::nextRecord()
 {
     if (++m_record == m_records.size())
-        throwNotAWorkbook();
+        throwDamaged();
     m_offset = 0;
 }
 

@@ -39,6 +39,9 @@ QString sheetNameIn(QByteArrayView entry);
 /// follows them as unused, but a row's size places the cells of its block.
 bool hasItsSize(quint16 type, QByteArrayView content);
 
+/// The formats that a cell's record, or a row's, gives its cells, by their numbers in the table of formats
+QList<quint16> formatsOf(quint16 type, QByteArrayView content);
+
 /// Reads a table of texts over the records that hold it, where a text may go on from one record to the next.
 class TextReader
 {

@@ -9,6 +9,7 @@ namespace tarvello::xls {
 
 namespace {
 
+constexpr int styleFormat = 0x0004; // among the options of a format
 constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype rowIndexHeadSize = 16;
 constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
@@ -63,16 +64,23 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
 {
     m_texts.head = recordHeadSize + 8;
     m_texts.room = textBlockSize;
-    m_sheet.columnFormats = QList<quint16>(columnLimit, defaultCellFormat);
 
-    const std::optional<QByteArray> stream = m_file.stream(u"Workbook");
-    if (!stream)
+    // Older versions of Excel name the stream Book, and some writers put a workbook of this one's there.
+    const auto isWorkbook = [](QByteArrayView stream) {
+        return stream.size() >= recordHeadSize + 4 && u16At(stream, 0) == BeginOfPart
+               && u16At(stream, recordHeadSize) == biff8 && u16At(stream, recordHeadSize + 2) == Globals;
+    };
+    for (const QStringView name : {u"Workbook", u"Book"}) {
+        if (std::optional<QByteArray> stream = m_file.stream(name); stream && isWorkbook(*stream)) {
+            m_streamName = name.toString();
+            m_stream = *std::move(stream);
+            break;
+        }
+    }
+    if (m_streamName.isEmpty())
         throwNotAWorkbook();
-    m_stream = *stream;
 
     const QList<StoredRecord> globals = partAt(m_stream, 0);
-    if (!isBiff8Part(globals.first(), Globals))
-        throwNotAWorkbook();
     struct SheetEntry
     {
         qsizetype offset;
@@ -86,16 +94,21 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         const StoredRecord &record = globals.at(index);
         switch (record.type) {
         case Password:
-            throwNotAWorkbook(isEncryptedWithoutPassword(record.content)
-                                  ? QStringLiteral("its protection must be removed in Excel")
-                                  : QStringLiteral("it is protected by a password"));
+            throwUnreadable(isEncryptedWithoutPassword(record.content)
+                                ? QStringLiteral("its protection must be removed in Excel")
+                                : QStringLiteral("it is protected by a password"));
+        case Format:
+            if (record.content.size() < 6)
+                throwDamaged();
+            m_isStyleFormat += (u16At(record.content, 4) & styleFormat) != 0;
+            break;
         case Record::SheetEntry:
             addEdit(Edit::SheetPlace, record.offset, record.end());
             sheets += {u32At(record.content, 0), sheetNameIn(record.content), u8At(record.content, 5) == 0};
             break;
         case SharedTexts: {
             if (m_texts.exists)
-                throwNotAWorkbook();
+                throwDamaged();
             QList<StoredRecord> texts{record};
             while (index + 1 < globals.size() && globals.at(index + 1).type == Continuation)
                 texts += globals.at(++index);
@@ -124,6 +137,14 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         }
     }
 
+    // Excel gives a cell without a format of its own the 16th, the first after those of styles; some writers
+    // have more of those. A cell has a format of cells.
+    const qsizetype firstCellFormat = m_isStyleFormat.indexOf(false);
+    if (firstCellFormat < 0)
+        throwDamaged();
+    m_sheet.cellFormat = quint16(isCellFormat(defaultCellFormat) ? defaultCellFormat : firstCellFormat);
+    m_sheet.columnFormats = QList<quint16>(columnLimit, m_sheet.cellFormat);
+
     // The parts lie apart, so that each can change without the others.
     QList<std::pair<qsizetype, qsizetype>> parts{{0, globals.last().end()}};
     bool isNamedOther = false;
@@ -149,19 +170,25 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         }
     }
     if (m_sheet.room == 0)
-        throwNotAWorkbook(isNamedOther ? "its sheet " + sheetName + " is not a worksheet"
-                                       : "it has no sheet " + sheetName);
+        throwUnreadable(isNamedOther ? "its sheet " + sheetName + " is not a worksheet"
+                                     : "it has no sheet " + sheetName);
 
     std::ranges::sort(parts);
     for (qsizetype index = 1; index < parts.size(); ++index) {
         if (parts.at(index).first < parts.at(index - 1).second)
-            throwNotAWorkbook();
+            throwDamaged();
     }
-    std::ranges::stable_sort(m_edits, {}, &Edit::from);
+    // What is put in goes before the record that it is put before, in the order in which it was planned.
+    std::ranges::stable_sort(m_edits, {}, [](const Edit &edit) { return std::pair(edit.from, edit.to); });
     for (qsizetype index = 1; index < m_edits.size(); ++index) {
         if (m_edits.at(index).from < m_edits.at(index - 1).to)
-            throwNotAWorkbook();
+            throwDamaged();
     }
+}
+
+bool WorkbookTemplate::isCellFormat(qsizetype format) const
+{
+    return format < m_isStyleFormat.size() && !m_isStyleFormat.at(format);
 }
 
 void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
@@ -204,7 +231,9 @@ void WorkbookTemplate::checkCells(const QList<StoredRecord> &records) const
         if (!hasItsSize(record.type, record.content)
             || (record.type != RowInfo && u16At(record.content, 2) >= columnLimit)
             || (isRun && u16At(record.content, record.content.size() - 2) >= columnLimit)
-            || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count))
+            || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count)
+            || std::ranges::any_of(formatsOf(record.type, record.content),
+                                   [this](quint16 format) { return format >= m_isStyleFormat.size(); }))
             throwDamaged();
     }
 }
@@ -216,7 +245,10 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
     const qsizetype indexBefore = records.size() > 1 && records.at(1).type == Uncalculated ? 2 : 1;
     bool hasIndex = false;
     std::optional<std::pair<int, int>> oldRows; // the first and the last
+    std::array<quint32, 4> cellDimensions{};    // of its cells, which its own may leave out
     std::optional<qsizetype> dimensionsEnd;
+    std::optional<qsizetype> firstCellAt;
+    std::optional<qsizetype> windowAt;
     qsizetype cellsEnd = 0;
 
     // The records of the row block that is being read, which nothing else is among if it is whole, and of the
@@ -234,6 +266,13 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
             const int row = u16At(content, 0);
             oldRows = oldRows ? std::pair(std::min(oldRows->first, row), std::max(oldRows->second, row))
                               : std::pair(row, row);
+            if (record.type != RowInfo) {
+                const bool isRun = record.type == BlankCells || record.type == NumberCells;
+                const quint32 lastColumn = u16At(content, isRun ? content.size() - 2 : 2);
+                cellDimensions = unitedDimensions(
+                    cellDimensions, {quint32(row), quint32(row) + 1, u16At(content, 2), lastColumn + 1});
+            }
+            firstCellAt = firstCellAt.value_or(record.offset);
             isBlockWhole = isBlockWhole && !hasBlockPaused;
             block += &record;
             cellsEnd = record.end();
@@ -280,7 +319,8 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
                 throwDamaged();
             for (int column = u16At(content, 0); column <= std::min<int>(u16At(content, 2), columnLimit - 1);
                  ++column)
-                m_sheet.columnFormats[column] = u16At(content, 6);
+                m_sheet.columnFormats[column] =
+                    isCellFormat(u16At(content, 6)) ? u16At(content, 6) : m_sheet.cellFormat;
             break;
         case Dimensions: {
             if (content.size() < 14 || dimensionsEnd)
@@ -296,14 +336,22 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
             cellsEnd = std::max(cellsEnd, record.end());
             break;
         }
+        case SheetWindow:
+            windowAt = windowAt.value_or(record.offset);
+            break;
         default:
             break;
         }
     }
-    if (!dimensionsEnd)
-        throwNotAWorkbook();
     if (!hasIndex)
         addEdit(Edit::RowIndex, records.at(indexBefore).offset, records.at(indexBefore).offset);
+    // Readers take cells without dimensions, and some writers leave them out, or make them say less.
+    m_sheet.dimensions = unitedDimensions(m_sheet.dimensions, cellDimensions);
+    if (!dimensionsEnd) {
+        const qsizetype at = firstCellAt.value_or(windowAt.value_or(records.last().offset));
+        addEdit(Edit::Dimensions, at, at);
+        cellsEnd = firstCellAt ? cellsEnd : at;
+    }
 
     // Excel counts blocks of rows from the sheet's first row.
     const auto &[firstRow, endRow, firstColumn, endColumn] = m_sheet.dimensions;
@@ -338,8 +386,25 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
     const qsizetype rowsInBlocks =
         blocksLeft > 0 ? blockEnd - m_sheet.firstRow + (blocksLeft - 1) * rowsPerBlock : 0;
     m_sheet.room = int(std::min<qsizetype>(rowLimit - m_sheet.firstRow, rowsInBlocks));
+    if (m_sheet.firstRow == rowLimit && cellDimensions[1] < quint32(rowLimit))
+        throwUnreadable("its sheet " + sheetName + " is full, as its empty rows are formatted down to row "
+                        + QString::number(rowLimit));
     if (m_sheet.room <= 0)
-        throwNotAWorkbook("its sheet " + sheetName + " is full");
+        throwUnreadable("its sheet " + sheetName + " is full");
+}
+
+std::array<quint32, 4> unitedDimensions(const std::array<quint32, 4> &one,
+                                        const std::array<quint32, 4> &other)
+{
+    const auto isEmpty = [](const std::array<quint32, 4> &dimensions) {
+        return dimensions[0] >= dimensions[1] || dimensions[2] >= dimensions[3];
+    };
+    if (isEmpty(one))
+        return other;
+    if (isEmpty(other))
+        return one;
+    return {std::min(one[0], other[0]), std::max(one[1], other[1]), std::min(one[2], other[2]),
+            std::max(one[3], other[3])};
 }
 
 } // namespace tarvello::xls
