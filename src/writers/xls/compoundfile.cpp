@@ -279,9 +279,8 @@ CompoundFile::CompoundFile(QByteArrayView file)
     QList<quint32> shortLinks;
     const auto readShort = [&] {
         if (shortSectors.isEmpty()) {
-            // Readers take the short sectors whole, whatever size the root gives their stream.
-            shortSectors = reader.chain(u32At(root, firstSectorField),
-                                        divideUp(sizeOf(root), shortSectorSize) * shortSectorSize);
+            // Readers take the short sectors of the root's whole chain, whatever size it gives their stream.
+            shortSectors = reader.chain(u32At(root, firstSectorField), -1);
             shortLinks =
                 linksIn(reader.chain(u32At(file, 60), qint64(u32At(file, 64)) * reader.sizeOfSectors()));
         }
