@@ -22,8 +22,9 @@ public:
     static constexpr int columnLimit = 256;
     static constexpr int rowsPerBlock = 32;
 
-    /// Throws Error, with a text that completes "Cannot read FILE: ", when the file is no workbook of Excel
-    /// 97-2003, is protected or damaged, has no worksheet of that name, or no room in it for a row.
+    /// Throws Error, with a text that completes "Cannot read FILE: " and says what was found, when the file
+    /// is no workbook of Excel 97-2003, is protected or damaged, gives a byte order that readers do not all
+    /// take, has no worksheet of that name, or no room in it for a row.
     WorkbookTemplate(const QByteArray &file, const QString &sheetName);
 
     /// Bytes of the stream, from `from` to `to`, that make way for new ones. The other bytes stay, some
