@@ -1,24 +1,17 @@
 #include "support/programtest.h"
+#include "support/unwritablefolder.h"
 #include "writers/exportrun.h"
+#include "writers/workbookfiles.h"
 #include "writers/xls/blankworkbook.h"
 #include "writers/xls/compoundfile.h"
 #include "writers/xls/records.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrl>
-
-#include <freexl.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace tarvello::test {
 
@@ -28,305 +21,6 @@ using testing::SizeIs;
 using Button = Prompts::Button;
 
 namespace {
-
-/// The sheet "Blad1" as another reader sees it, the cells of each row joined by "|".
-QStringList rowsOf(const QString &path)
-{
-    const auto check = [&path](bool succeeded) {
-        if (!succeeded)
-            throw std::runtime_error("Not a workbook of quotes: " + path.toStdString());
-    };
-    const void *book = nullptr;
-    const auto close = qScopeGuard([&book] { freexl_close(book); });
-    const char *sheetName = nullptr;
-    unsigned version = 0;
-    unsigned rowCount = 0;
-    unsigned short columnCount = 0;
-    check(freexl_open(QFile::encodeName(path).constData(), &book) == FREEXL_OK);
-    check(freexl_get_info(book, FREEXL_BIFF_VERSION, &version) == FREEXL_OK && version == FREEXL_BIFF_VER_8);
-    check(freexl_get_worksheet_name(book, 0, &sheetName) == FREEXL_OK && qstrcmp(sheetName, "Blad1") == 0);
-    check(freexl_select_active_worksheet(book, 0) == FREEXL_OK);
-    check(freexl_worksheet_dimensions(book, &rowCount, &columnCount) == FREEXL_OK);
-
-    QStringList rows;
-    for (unsigned row = 0; row < rowCount; ++row) {
-        QStringList cells;
-        for (unsigned short column = 0; column < columnCount; ++column) {
-            FreeXL_CellValue cell;
-            check(freexl_get_cell_value(book, row, column, &cell) == FREEXL_OK);
-            cells += cell.type == FREEXL_CELL_SST_TEXT ? QString::fromUtf8(cell.value.text_value) : QString();
-        }
-        rows += cells.join(u'|');
-    }
-    return rows;
-}
-
-/// What a program that must succeed prints.
-QByteArray outputOf(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        throw std::runtime_error(program.toStdString()
-                                 + " failed: " + process.readAllStandardError().toStdString());
-    return process.readAllStandardOutput();
-}
-
-/// Each sheet as xlrd reads it: its name, the widths of its first columns, and the cells that are not empty,
-/// each with its column, value, font, number format and alignment.
-QJsonArray sheetsOf(const QString &path)
-{
-    static const QString script = R"(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-def cell(sheet, row, column):
-    format = book.xf_list[sheet.cell_xf_index(row, column)]
-    font = book.font_list[format.font_index]
-    return [column, sheet.cell_value(row, column), font.name, font.height, font.weight, font.colour_index,
-            book.format_map[format.format_key].format_str, format.alignment.hor_align]
-json.dump([{'name': sheet.name,
-            'widths': [sheet.computed_column_width(column) for column in range(8)],
-            'rows': [[cell(sheet, row, column) for column in range(sheet.row_len(row))
-                      if sheet.cell_type(row, column) != xlrd.XL_CELL_EMPTY] for row in range(sheet.nrows)]}
-           for sheet in book.sheets()], sys.stdout)
-)";
-    return QJsonDocument::fromJson(outputOf("/usr/bin/python3", {"-c", script, path})).array();
-}
-
-/// The workbooks turned by LibreOffice into a file of another format each, in `folder`.
-void convert(const QStringList &paths, const QString &format, const QString &folder)
-{
-    outputOf("soffice",
-             QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
-                         "--headless", "--convert-to", format, "--outdir", folder}
-                 + paths);
-}
-
-/// The lines of every sheet of the workbooks as LibreOffice reads them, without the commas of empty cells at
-/// their ends, by workbook and sheet ("book-Sheet").
-QMap<QString, QStringList> linesOf(const QStringList &paths)
-{
-    const QTemporaryDir folder;
-    convert(paths, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-            folder.path());
-    QMap<QString, QStringList> lines;
-    for (const QFileInfo &file : QDir(folder.path()).entryInfoList({"*.csv"})) {
-        QStringList &sheet = lines[file.completeBaseName()];
-        for (const QString &line :
-             QString::fromUtf8(files::read(file.filePath())).split(u'\n', Qt::SkipEmptyParts))
-            sheet += QString(line).remove(QRegularExpression(",+$"));
-    }
-    return lines;
-}
-
-/// A record of a workbook's stream
-struct RecordAt
-{
-    quint16 type;
-    qsizetype offset;
-    quint16 size;
-
-    qsizetype content() const { return offset + xls::recordHeadSize; }
-};
-
-QList<RecordAt> recordsOf(const QByteArray &stream)
-{
-    QList<RecordAt> records;
-    for (qsizetype at = 0; at + xls::recordHeadSize <= stream.size();) {
-        records += {xls::u16At(stream, at), at, xls::u16At(stream, at + 2)};
-        at = records.last().content() + records.last().size;
-    }
-    return records;
-}
-
-/// The workbook with its stream changed.
-QByteArray withStream(const QByteArray &file, const std::function<void(QByteArray &)> &change)
-{
-    const xls::CompoundFile compound(file);
-    QByteArray stream = *compound.stream(u"Workbook");
-    change(stream);
-    return compound.bytesWith(u"Workbook", {stream});
-}
-
-/// The workbook with records in the place of the first record of a type, or put before it; the sheets after
-/// them move on.
-QByteArray withRecordsAt(const QByteArray &file, quint16 type, const QByteArray &records,
-                         bool replaces = false)
-{
-    return withStream(file, [&](QByteArray &stream) {
-        const QList<RecordAt> all = recordsOf(stream);
-        const RecordAt &place = *std::ranges::find(all, type, &RecordAt::type);
-        const qsizetype removed = replaces ? xls::recordHeadSize + place.size : 0;
-        for (const RecordAt &entry : all) {
-            const quint32 sheet = entry.type == xls::SheetEntry ? xls::u32At(stream, entry.content()) : 0;
-            if (sheet > place.offset)
-                qToLittleEndian<quint32>(sheet + records.size() - removed, stream.data() + entry.content());
-        }
-        stream.replace(place.offset, removed, records);
-    });
-}
-
-QByteArray recordOf(quint16 type, const xls::Fields &content = {})
-{
-    return xls::Fields().u16(type).u16(content.size()).raw(content.bytes()).bytes();
-}
-
-/// The workbook with a table of the texts "First" and "Second" that says it holds `count`, with `after` after
-/// its records, and a cell of the text numbered `cell`. With `splitBy`, the second text goes on in a record
-/// of its own after those records.
-QByteArray withTexts(const QByteArray &file, quint32 count, const QByteArray &after, quint32 cell,
-                     const std::optional<QByteArray> &splitBy = std::nullopt)
-{
-    xls::Fields table = xls::Fields().u32(1).u32(count).u16(5).u8(0).raw("First").u16(6).u8(0);
-    QByteArray records;
-    if (splitBy)
-        records = recordOf(xls::SharedTexts, table.raw("Sec")) + *splitBy
-                  + recordOf(xls::Continuation, xls::Fields().u8(0).raw("ond"));
-    else
-        records = recordOf(xls::SharedTexts, table.raw("Second"));
-    return withRecordsAt(withRecordsAt(file, xls::SharedTexts, records + after, true), xls::SheetWindow,
-                         recordOf(xls::TextCell, xls::Fields().u16(0).u16(0).u16(15).u32(cell)));
-}
-
-/// The workbook with a record after the beginning of its globals, where Excel puts that of its encryption.
-QByteArray withFirstRecord(const QByteArray &file, quint16 type, const QByteArray &content)
-{
-    return withRecordsAt(file, recordsOf(*xls::CompoundFile(file).stream(u"Workbook")).at(1).type,
-                         recordOf(type, xls::Fields().raw(content)));
-}
-
-/// The encryption record of a workbook that Excel encrypted with a password, with the RC4 method given.
-QByteArray encryptionFor(const QString &password, const QString &method)
-{
-    static const QString script = R"(
-import hashlib, struct, sys
-def rc4(key, data):
-    s, j = list(range(256)), 0
-    for i in range(256):
-        j = (j + s[i] + key[i % len(key)]) % 256
-        s[i], s[j] = s[j], s[i]
-    i = j = 0
-    out = bytearray()
-    for byte in data:
-        i = (i + 1) % 256
-        j = (j + s[i]) % 256
-        s[i], s[j] = s[j], s[i]
-        out.append(byte ^ s[(s[i] + s[j]) % 256])
-    return bytes(out)
-password, salt, verifier = sys.argv[1].encode('utf-16-le'), bytes(range(16)), bytes(range(100, 116))
-if sys.argv[2] == 'plain':
-    key = hashlib.md5((hashlib.md5(password).digest()[:5] + salt) * 16).digest()[:5]
-    sealed = rc4(hashlib.md5(key + bytes(4)).digest(), verifier + hashlib.md5(verifier).digest())
-    record = struct.pack('<HHH', 1, 1, 1) + salt + sealed
-else:
-    key = hashlib.sha1(hashlib.sha1(salt + password).digest() + bytes(4)).digest()[:5] + bytes(11)
-    sealed = rc4(key, verifier + hashlib.sha1(verifier).digest())
-    header = struct.pack('<8I', 4, 0, 0x6801, 0x8004, 0, 1, 0, 0) + 'Microsoft Base Cryptographic Provider v1.0\0'.encode('utf-16-le')
-    record = (struct.pack('<HHHII', 1, 2, 2, 4, len(header)) + header + struct.pack('<I', 16) + salt + sealed[:16]
-              + struct.pack('<I', 20) + sealed[16:])
-sys.stdout.write(record.hex())
-)";
-    return QByteArray::fromHex(outputOf("/usr/bin/python3", {"-c", script, password, method}));
-}
-
-/// The row blocks of the sheet Blad1, "first-last" row each, checked against what Excel writes: one for every
-/// 32 rows from the first row of its dimensions, each where the index says and pointing at its rows and
-/// cells.
-QStringList rowBlocksOf(const QString &path)
-{
-    const QByteArray stream = *xls::CompoundFile(files::read(path)).stream(u"Workbook");
-    const QList<RecordAt> records = recordsOf(stream);
-    const auto recordAt = [&records](qsizetype offset) {
-        return std::ranges::find(records, offset, &RecordAt::offset);
-    };
-    const auto sheet = std::ranges::find(records, xls::SheetEntry, &RecordAt::type);
-    std::array<quint32, 2> dimensions{};
-    std::array<quint32, 2> indexRows{};
-    QList<qsizetype> indexed;
-    QList<qsizetype> blockEnds;
-    QList<int> rows;
-    QStringList blocks;
-    for (auto record = recordAt(xls::u32At(stream, sheet->content() + 0)); record->type != xls::EndOfPart;
-         ++record) {
-        const qsizetype content = record->content();
-        switch (record->type) {
-        case xls::Dimensions:
-            dimensions = {xls::u32At(stream, content), xls::u32At(stream, content + 4)};
-            break;
-        case xls::RowIndex:
-            indexRows = {xls::u32At(stream, content + 4), xls::u32At(stream, content + 8)};
-            for (qsizetype at = 16; at < record->size; at += 4)
-                indexed += xls::u32At(stream, content + at);
-            break;
-        case xls::RowInfo:
-            rows += xls::u16At(stream, content);
-            break;
-        case xls::RowBlockEnd: {
-            // Back to the first row, and from the end of that to the first cell of each row
-            const auto firstRow = recordAt(record->offset - xls::u32At(stream, content));
-            EXPECT_EQ(firstRow->type, xls::RowInfo) << "block " << blocks.size();
-            qsizetype cell = firstRow->content() + firstRow->size;
-            for (qsizetype row = 0; row < rows.size(); ++row) {
-                cell += xls::u16At(stream, content + 4 + 2 * row);
-                EXPECT_EQ(xls::u16At(stream, recordAt(cell)->content()), rows.at(row))
-                    << "row " << rows.at(row);
-            }
-            blocks += QString("%1-%2").arg(rows.value(0)).arg(rows.value(rows.size() - 1));
-            blockEnds += record->offset;
-            rows.clear();
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    EXPECT_EQ(indexed, blockEnds);
-    EXPECT_EQ(indexRows, dimensions);
-    EXPECT_EQ(blocks.size(), (dimensions[1] - dimensions[0] + 31) / 32);
-    for (qsizetype block = 0; block < blocks.size(); ++block) {
-        const int first = int(dimensions[0] + 32 * block);
-        EXPECT_THAT(
-            blocks.at(block).split(u'-'),
-            testing::Each(testing::ResultOf([](const QString &row) { return row.toInt(); },
-                                            testing::AllOf(testing::Ge(first), testing::Lt(first + 32)))))
-            << blocks.at(block).toStdString();
-    }
-    return blocks;
-}
-
-/// While it lives, the folder cannot be written, by root neither.
-class UnwritableFolder
-{
-public:
-    explicit UnwritableFolder(const QString &folder) : m_folder(folder)
-    {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        setOverride(false);
-    }
-    ~UnwritableFolder()
-    {
-        setOverride(true);
-        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    Q_DISABLE_COPY_MOVE(UnwritableFolder)
-
-private:
-    /// Root may write anywhere while the override is among its effective capabilities.
-    static void setOverride(bool on)
-    {
-        __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3, .pid = 0};
-        std::array<__user_cap_data_struct, 2> data{};
-        if (::syscall(SYS_capget, &header, data.data()) != 0)
-            return;
-        constexpr quint32 overrides = 1u << CAP_DAC_OVERRIDE;
-        data[0].effective =
-            on ? data[0].effective | (data[0].permitted & overrides) : data[0].effective & ~overrides;
-        ::syscall(SYS_capset, &header, data.data());
-    }
-
-    QString m_folder;
-};
 
 QList<Quote> quotesOf(const QStringList &codes)
 {
@@ -499,7 +193,7 @@ TEST_F(Excel, RowsGoOnInTheLastRowBlockOfTheTemplate)
     EXPECT_EQ(lowRows[44][0][1], "OLD");
 }
 
-TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
+TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
 {
     using xls::Fields;
     const QByteArray blank = files::read(builtFile("excel.tvl"));
@@ -507,10 +201,20 @@ TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
         return withRecordsAt(blank, xls::SheetWindow, cells);
     };
     const QByteArray empty = recordOf(xls::Continuation);
+    const QTemporaryDir scratch;
+    convert({sourceFile("tests/writers/changed-template.fods")}, "xls:MS Excel 97", scratch.path());
+    const QByteArray changed = files::read(scratch.filePath("changed-template.xls"));
+    const QStringList changedRows{"Symbol|Price", "OLD|1234.5"};
+    Fields wideRow = Fields().u16(0).u16(0);
+    QStringList wideCells;
+    for (int column = 0; column < 21; ++column) {
+        wideRow.u16(15).u32(column << 2 | 2); // a whole number
+        wideCells += QString::number(column);
+    }
     struct Case
     {
         QByteArray content;
-        QString cells; ///< of the template's row
+        QStringList rows; ///< of the template
         bool isReadByXlrd = true;
     };
     const Case templates[] = {
@@ -523,50 +227,79 @@ TEST_F(Excel, ATemplateIsTakenWhoseRecordsAreOnlyLongerOrShorterInWhatIsUnused)
         {withCells(recordOf(xls::TruthCell, Fields().u16(0).u16(0).u16(15).u8(1).u8(0).u8(0))
                    + recordOf(xls::OwnTextCell, Fields().u16(0).u16(1).u16(15).u16(3).u8(0).raw("Odd").u16(0))
                    + recordOf(xls::OwnTextCell, Fields().u16(0).u16(2).u16(15).u16(0))),
-         "1|Odd|"},
+         {"1|Odd|"}},
         // tables of texts that hold fewer or more than they say, or end in empty records
-        {withTexts(blank, 3, {}, 1), "Second"},
-        {withTexts(blank, 1, {}, 0), "First"},
-        {withTexts(blank, 3, empty, 1), "Second"},
-        {withTexts(blank, 2, empty + empty, 1), "Second"},
-        // a text that goes on after an empty record, which xlrd does not take
-        {withTexts(blank, 2, {}, 1, empty), "Second", false},
+        {withTexts(blank, 3, {}, 1), {"Second"}},
+        {withTexts(blank, 1, {}, 0), {"First"}},
+        {withTexts(blank, 3, empty, 1), {"Second"}},
+        {withTexts(blank, 2, empty + empty, 1), {"Second"}},
+        // a text that goes on after an empty record, which xlrd does not take, or after one that holds only
+        // the options of its characters
+        {withTexts(blank, 2, {}, 1, empty), {"Second"}, false},
+        {withTexts(blank, 2, {}, 1, recordOf(xls::Continuation, Fields().u8(0))), {"Second"}},
+        // a sheet without an index whose dimensions follow its beginning
+        {xls::blankWorkbook(u"Blad1", {}), {}},
+        // a sheet without dimensions, and without rows, an index or their blocks: only cells
+        {withoutRecords(changed, {xls::Dimensions, xls::RowInfo, xls::RowIndex, xls::RowBlockEnd}),
+         changedRows},
+        // dimensions that say no row, though the cells of one fill 21 columns
+        {withField(withCells(recordOf(xls::NumberCells, wideRow.u16(20))), xls::Dimensions, 0, 10, 21),
+         {wideCells.join(u'|')}},
+        // a stream of short sectors whose size is no whole number of them
+        {withShortSectorsOfSize(changed, -10), changedRows},
+        // the workbook under the names of older ones
+        {withStreamNamed(changed, u"Book"), changedRows},
+        {withStreamNamed(changed, u"BOOK"), changedRows},
+        // 16 formats of styles, so that the first of cells is not the 16th; a column of a style's format, and
+        // one of a format past the end of the table
+        {withField(blank, xls::Format, 15, 4, 0xfff5), {}},
+        {withField(withField(blank, xls::ColumnInfo, 2, 6, 0), xls::ColumnInfo, 3, 6, 17), {}},
     };
     const QString row = "H|Second|20260615|1.00|2.00|3.00|4.00|0";
     const HistoryDay day = HistoryDay::of(quotesOf({"H"}).first());
-    QMap<QString, QStringList> made; // the rows of each workbook, as the template's and the one added
+    QMap<QString, QString> made; // each workbook, and a copy of its template
     for (const Case &each : templates) {
         SCOPED_TRACE("template " + std::to_string(&each - templates));
-        files::replace(services().folder.file("excel.tvl"), each.content);
+        const QString templatePath = services().folder.file("excel.tvl");
+        files::replace(templatePath, each.content);
         const bool isTaken = await(begin(RunKind::Historical).writeHistory({"H", "Second", {day}}));
         EXPECT_TRUE(isTaken);
         EXPECT_THAT(prompts.takeTexts(), IsEmpty());
         if (!isTaken)
             continue;
         const QString path = folder + QString("history-%1.xls").arg(made.size() + 1);
-        const QStringList rows = each.cells.isEmpty() ? QStringList{row} : QStringList{each.cells, row};
-        made.insert(path, rows);
+        made.insert(path, scratch.filePath(QString("template-%1.xls").arg(made.size() + 1)));
+        files::create(made.value(path), each.content);
+
+        // Sound where readers pass over it: every cell within the dimensions, each new one in a format of
+        // cells, and the stream under the name that it had
+        EXPECT_THAT(cellsOutsideDimensions(path), IsEmpty());
+        EXPECT_EQ(streamNamesOf(path), streamNamesOf(templatePath));
         if (!each.isReadByXlrd)
             continue;
 
         // What the template holds, and the row after it
         QStringList read;
-        for (const QJsonValue &cellsOfRow : sheetsOf(path).first()["rows"].toArray()) {
+        const QJsonArray rows = sheetsOf(path).first()["rows"].toArray();
+        for (const QJsonValue &cellsOfRow : rows) {
             QStringList values;
             for (const QJsonValue &cell : cellsOfRow.toArray())
                 values += cell[1].toVariant().toString();
             read += values.join(u'|');
         }
-        EXPECT_EQ(read, rows);
+        EXPECT_EQ(read, each.rows + QStringList{row});
+        for (const QJsonValue &cell : rows.last().toArray())
+            EXPECT_FALSE(cell[8].toBool()) << "column " << cell[0].toInt();
     }
 
-    // And so LibreOffice reads them
-    const QMap<QString, QStringList> lines = linesOf(made.keys());
+    // And LibreOffice reads each as its template, with the row after
+    const QMap<QString, QStringList> lines = linesOf(made.keys() + made.values());
+    const auto linesOfSheet = [&lines](const QString &path) {
+        return lines.value(QFileInfo(path).completeBaseName() + "-Blad1");
+    };
     for (auto workbook = made.cbegin(); workbook != made.cend(); ++workbook) {
-        QStringList rows = workbook.value();
-        for (QString &each : rows)
-            each.replace(u'|', u',').remove(QRegularExpression(",+$"));
-        EXPECT_EQ(lines.value(QFileInfo(workbook.key()).completeBaseName() + "-Blad1"), rows)
+        EXPECT_EQ(linesOfSheet(workbook.key()),
+                  linesOfSheet(workbook.value()) + QStringList{QString(row).replace(u'|', u',')})
             << workbook.key().toStdString();
     }
 }
@@ -701,6 +434,29 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
              blank, xls::SheetWindow,
              recordOf(xls::OwnTextCell, xls::Fields().u16(0).u16(0).u16(15).u16(3).u8(0x08).u16(4).raw("O"))),
          "Cannot read " + path + ": it is damaged"},
+        // a cell of a format past the end of the table, and a sheet that ends before its end
+        {withRecordsAt(blank, xls::SheetWindow,
+                       recordOf(xls::BlankCell, xls::Fields().u16(0).u16(0).u16(17))),
+         "Cannot read " + path + ": it is damaged"},
+        {withStream(blank,
+                    [](QByteArray &stream) {
+                        QList<RecordAt> records = recordsOf(stream);
+                        records.removeIf(
+                            [](const RecordAt &record) { return record.type != xls::EndOfPart; });
+                        stream.truncate(records.last().offset);
+                    }),
+         "Cannot read " + path + ": it is damaged"},
+        // a header that gives the other byte order, which xlrd refuses
+        {QByteArray(blank).replace(28, 2, "\xff\xfe"),
+         "Cannot read " + path + ": its header gives a big-endian byte order"},
+        // a cell in the first row, and empty rows of a format of their own down to the last
+        {withRecordsAt(
+             blank, xls::SheetWindow,
+             recordOf(xls::BlankCell, xls::Fields().u16(0).u16(0).u16(15))
+                 + recordOf(xls::RowInfo,
+                            xls::Fields().u16(65535).u16(0).u16(0).u16(255).u32(0).u16(0x01c0).u16(15))),
+         "Cannot read " + path
+             + ": its sheet Blad1 is full, as its empty rows are formatted down to row 65536"},
     };
     for (const auto &[content, text] : templates) {
         if (content)

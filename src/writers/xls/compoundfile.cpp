@@ -76,11 +76,14 @@ class SectorReader
 public:
     explicit SectorReader(QByteArrayView file) : m_file(file)
     {
-        if (!file.startsWith("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1") || u16At(file, 28) != 0xfffe)
+        if (!file.startsWith("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"))
             throwNotAWorkbook();
+        // Every compound file is little-endian, but not every reader takes one that says otherwise.
+        if (u16At(file, 28) != 0xfffe)
+            throwUnreadable("its header gives a big-endian byte order");
         const quint16 shift = u16At(file, 30);
         if (shift != 9 && shift != 12)
-            throwNotAWorkbook();
+            throwDamaged();
         m_sectorSize = qsizetype(1) << shift;
         m_sectorCount = std::max<qsizetype>(divideUp(file.size(), m_sectorSize) - 1, 0);
 
@@ -96,11 +99,11 @@ public:
                 tableSectors += u32At(sector, 4 * link);
             indexSector = u32At(sector, 4 * (links - 1));
             if (tableSectors.size() > m_sectorCount + tableSectorsInHeader + links)
-                throwNotAWorkbook();
+                throwDamaged();
         }
         const quint32 tableSize = u32At(file, 44);
         if (tableSize > tableSectors.size())
-            throwNotAWorkbook();
+            throwDamaged();
         for (quint32 number = 0; number < tableSize; ++number) {
             const QByteArrayView sector = sectorAt(tableSectors.at(number));
             for (qsizetype link = 0; link + 4 <= sector.size(); link += 4)
@@ -111,7 +114,7 @@ public:
     QByteArrayView sectorAt(quint32 number) const
     {
         if (number >= m_sectorCount)
-            throwNotAWorkbook();
+            throwDamaged();
         return m_file.sliced((number + 1) * m_sectorSize)
             .first(std::min(m_sectorSize, m_file.size() - (number + 1) * m_sectorSize));
     }
@@ -137,7 +140,7 @@ private:
         walk(first, links, m_sectorCount, size, unit, [&](quint32 number) { bytes += sectorAt(number); });
         if (size >= 0) {
             if (bytes.size() < size)
-                throwNotAWorkbook();
+                throwDamaged();
             bytes.truncate(size);
         }
         return bytes;
@@ -149,11 +152,11 @@ private:
     {
         const qsizetype wanted = size < 0 ? sectorCount : divideUp(size, unit);
         if (wanted > sectorCount)
-            throwNotAWorkbook();
+            throwDamaged();
         quint32 sector = first;
         for (qsizetype count = 0; size < 0 ? sector != quint32(endOfChain) : count < wanted; ++count) {
             if (sector >= sectorCount || sector >= links.size() || count >= sectorCount)
-                throwNotAWorkbook();
+                throwDamaged();
             take(sector);
             sector = links.at(sector);
         }
@@ -261,13 +264,13 @@ CompoundFile::CompoundFile(QByteArrayView file)
         m_entries += {fields, {}};
     }
     if (m_entries.isEmpty() || typeOf(m_entries.first().fields) != EntryType::Root)
-        throwNotAWorkbook();
+        throwDamaged();
 
     const auto sizeOf = [&reader](const QByteArray &fields) -> qint64 {
         const quint64 size = reader.sizeOfSectors() == sectorSize ? u32At(fields, sizeField)
                                                                   : fieldAt<quint64>(fields, sizeField);
         if (size > quint64(std::numeric_limits<int>::max()))
-            throwNotAWorkbook();
+            throwDamaged();
         return qint64(size);
     };
     const QByteArray &root = m_entries.first().fields;
@@ -276,7 +279,8 @@ CompoundFile::CompoundFile(QByteArrayView file)
     QList<quint32> shortLinks;
     const auto readShort = [&] {
         if (shortSectors.isEmpty()) {
-            shortSectors = reader.chain(u32At(root, firstSectorField), sizeOf(root));
+            // Readers take the short sectors of the root's whole chain, whatever size it gives their stream.
+            shortSectors = reader.chain(u32At(root, firstSectorField), -1);
             shortLinks =
                 linksIn(reader.chain(u32At(file, 60), qint64(u32At(file, 64)) * reader.sizeOfSectors()));
         }

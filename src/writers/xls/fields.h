@@ -44,24 +44,32 @@ private:
     QByteArray m_bytes;
 };
 
-/// What a file that is read as a workbook, and is none, fails with. The text completes "Cannot read FILE: ".
-[[noreturn]] inline void throwNotAWorkbook(const QString &why = "it is not an Excel 97-2003 workbook")
+/// What a file that is read as a workbook, and cannot be taken, fails with. The text completes
+/// "Cannot read FILE: ", and says what was found.
+[[noreturn]] inline void throwUnreadable(const QString &why)
 {
     throw Error(Error::BadFileFormat, why);
 }
 
-/// What a workbook whose records contradict the file format fails with
-[[noreturn]] inline void throwDamaged()
+/// What a file that is no workbook of Excel 97-2003 at all fails with
+[[noreturn]] inline void throwNotAWorkbook()
 {
-    throw Error(Error::BadFileFormat, "it is damaged");
+    throwUnreadable("it is not an Excel 97-2003 workbook");
 }
 
-/// A field of bytes that came from outside, which may end too soon.
+/// What a file fails with whose bytes contradict the format that it begins in
+[[noreturn]] inline void throwDamaged()
+{
+    throwUnreadable("it is damaged");
+}
+
+/// A field of bytes that came from outside, which may end too soon: only what has begun as a workbook is read
+/// so far.
 template<typename Number>
 Number fieldAt(QByteArrayView bytes, qsizetype offset)
 {
     if (offset < 0 || offset > bytes.size() - qsizetype(sizeof(Number)))
-        throwNotAWorkbook();
+        throwDamaged();
     return qFromLittleEndian<Number>(bytes.data() + offset);
 }
 

@@ -11,6 +11,7 @@ constexpr qsizetype rowInfoSize = recordHeadSize + 16;
 constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype mostTextBuckets = 128;
 constexpr qsizetype rowIndexHeadSize = 16;
+constexpr qsizetype dimensionsSize = recordHeadSize + 14;
 
 qsizetype divideUp(qsizetype count, qsizetype unit)
 {
@@ -77,7 +78,7 @@ void Workbook::addRow(const QStringList &cells)
                   .u16(sheet.rowHeight)
                   .zeros(4)
                   .u16(sheet.rowOptions)
-                  .u16(defaultCellFormat));
+                  .u16(sheet.cellFormat));
     if (m_block.rowCount++ == 0)
         m_block.firstRow = row;
     if (endColumn > 0) {
@@ -116,12 +117,9 @@ std::array<quint32, 4> Workbook::dimensions() const
     const WorkbookTemplate::Sheet &sheet = m_source->sheet();
     if (m_endColumn == 0)
         return sheet.dimensions;
-    const auto [firstRow, endRow, firstColumn, endColumn] = sheet.dimensions;
-    const bool wasEmpty = endRow <= firstRow || endColumn <= firstColumn;
-    const quint32 newEndRow = sheet.firstRow + m_rowCount;
-    return {quint32(sheet.blocksFrom), wasEmpty ? newEndRow : std::max(endRow, newEndRow),
-            wasEmpty ? m_firstColumn : std::min<quint32>(firstColumn, m_firstColumn),
-            wasEmpty ? m_endColumn : std::max<quint32>(endColumn, m_endColumn)};
+    return unitedDimensions(sheet.dimensions,
+                            {quint32(sheet.blocksFrom), quint32(sheet.firstRow + m_rowCount),
+                             quint32(m_firstColumn), quint32(m_endColumn)});
 }
 
 QByteArray Workbook::bytes() const
@@ -146,6 +144,8 @@ QByteArray Workbook::bytes() const
             return recordHeadSize + rowIndexHeadSize + 4 * blockCount;
         case Edit::NewRows:
             return m_blocks.size() + lastBlock.size();
+        case Edit::Dimensions:
+            return edit.from == edit.to ? dimensionsSize : edit.to - edit.from;
         default:
             return edit.to - edit.from;
         }
@@ -226,8 +226,13 @@ QByteArray Workbook::bytes() const
         }
         case Edit::Dimensions: {
             const auto [firstRow, endRow, firstColumn, endColumn] = dimensions();
-            content.raw(old.first(recordHeadSize)).u32(firstRow).u32(endRow).u16(firstColumn).u16(endColumn);
-            content.raw(old.sliced(recordHeadSize + 12));
+            const Fields fields = Fields().u32(firstRow).u32(endRow).u16(firstColumn).u16(endColumn);
+            if (old.isEmpty())
+                addRecord(content, Dimensions, Fields(fields).u16(0));
+            else
+                content.raw(old.first(recordHeadSize))
+                    .raw(fields.bytes())
+                    .raw(old.sliced(recordHeadSize + 12));
             break;
         }
         case Edit::NewRows:
@@ -239,7 +244,7 @@ QByteArray Workbook::bytes() const
         pieces += content.bytes();
     }
     pieces += stream.sliced(kept);
-    return m_source->file().bytesWith(u"Workbook", pieces);
+    return m_source->file().bytesWith(m_source->streamName(), pieces);
 }
 
 qsizetype Workbook::textCount() const

@@ -1,144 +1,18 @@
 #include "writers/xls/workbooktemplate.h"
 
 #include "writers/xls/encryption.h"
-#include "writers/xls/records.h"
+#include "writers/xls/storedrecords.h"
 
 #include <map>
 
 namespace tarvello::xls {
 
-/// A record of the stream that was read
-struct StoredRecord
-{
-    quint16 type;
-    qsizetype offset;
-    QByteArrayView content;
-    int level; ///< 1 for the part's own records, more for those of a part within it
-
-    qsizetype end() const { return offset + recordHeadSize + content.size(); }
-};
-
 namespace {
 
+constexpr int styleFormat = 0x0004; // among the options of a format
 constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype rowIndexHeadSize = 16;
 constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
-
-// What a text's options say follows them
-constexpr int wideText = 0x01, textWithPhonetics = 0x04, textWithRuns = 0x08;
-
-bool isCell(quint16 type)
-{
-    switch (type) {
-    case Formula:
-    case BlankCell:
-    case BlankCells:
-    case NumberCell:
-    case NumberCells:
-    case CompactNumberCell:
-    case OwnTextCell:
-    case RichTextCell:
-    case TextCell:
-    case TruthCell:
-        return true;
-    default:
-        return false;
-    }
-}
-
-/// Records that belong to the cells without being one
-bool isPartOfCells(quint16 type)
-{
-    return type == FormulaText || type == ArrayFormula || type == SharedFormula || type == DataTable
-           || type == RowBlockEnd || type == Continuation;
-}
-
-/// The records of the part that begins at `offset`, to its end.
-QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset)
-{
-    QList<StoredRecord> records;
-    int level = 0;
-    do {
-        const quint16 type = u16At(stream, offset);
-        const quint16 size = u16At(stream, offset + 2);
-        if (size > longestRecord || offset + recordHeadSize + size > stream.size()
-            || (records.isEmpty() && type != BeginOfPart))
-            throwNotAWorkbook();
-        if (type == BeginOfPart)
-            ++level;
-        records += {type, offset, stream.sliced(offset + recordHeadSize, size), level};
-        if (type == EndOfPart)
-            --level;
-        offset = records.last().end();
-    } while (level > 0);
-    return records;
-}
-
-bool isBiff8Part(const StoredRecord &begin, Part part)
-{
-    return u16At(begin.content, 0) == biff8 && u16At(begin.content, 2) == part;
-}
-
-/// A sheet's name in its entry
-QString nameIn(QByteArrayView entry)
-{
-    const quint8 length = u8At(entry, 6);
-    const bool isWide = u8At(entry, 7) & 1;
-    QString name;
-    for (qsizetype index = 0; index < length; ++index)
-        name += QChar(isWide ? u16At(entry, 8 + 2 * index) : u8At(entry, 8 + index));
-    return name;
-}
-
-/// Whether a cell's record holds the fields that its kind and its own fields give it. Readers take what
-/// follows them as unused, but a row's size places the cells of its block.
-bool hasItsSize(quint16 type, QByteArrayView content)
-{
-    const qsizetype size = content.size();
-    switch (type) {
-    case BlankCell:
-        return size >= 6;
-    case TruthCell:
-        return size >= 8;
-    case CompactNumberCell:
-    case TextCell:
-        return size >= 10;
-    case NumberCell:
-        return size >= 14;
-    case RowInfo:
-        return size == 16;
-    case Formula: {
-        constexpr qsizetype formulaAt = 20;
-        return size >= formulaAt + 2 && formulaAt + 2 + u16At(content, formulaAt) <= size;
-    }
-    case BlankCells:
-    case NumberCells: {
-        // The columns from the first to the last, each with a format or a number and its format
-        const qsizetype each = type == BlankCells ? 2 : 6;
-        const qsizetype count = (size - 6) / each;
-        return size >= 6 + each && (size - 6) % each == 0
-               && u16At(content, size - 2) == u16At(content, 2) + count - 1;
-    }
-    case OwnTextCell: {
-        // An empty text may leave out its options. Readers take the counts of runs and phonetics that the
-        // options announce, and skip those, wherever that takes them.
-        if (size < 9)
-            return size == 8 && u16At(content, 6) == 0;
-        const quint8 options = u8At(content, 8);
-        const qsizetype phoneticsAt = options & textWithRuns ? 11 : 9;
-        const qsizetype textAt = phoneticsAt + (options & textWithPhonetics ? 4 : 0);
-        if (size < textAt)
-            return false;
-        const qint64 runs = options & textWithRuns ? u16At(content, 9) : 0;
-        const qint64 phonetics = options & textWithPhonetics ? u32At(content, phoneticsAt) : 0;
-        return size >= textAt + u16At(content, 6) * (options & wideText ? 2 : 1) + 4 * runs + phonetics;
-    }
-    case RichTextCell:
-        return size >= 9;
-    default:
-        return true;
-    }
-}
 
 /// The sheet's own rows, in the blocks of rows that Excel makes of them, from the row `blocksFrom`. A cell's
 /// other records stay with it, and each row points at its first cell, or where that would be.
@@ -184,110 +58,29 @@ QList<WorkbookTemplate::Block> blocksOf(const QList<const StoredRecord *> &recor
     return made;
 }
 
-/// Reads a table of texts over the records that hold it, where a text may go on from one record to the next.
-class TextReader
-{
-public:
-    explicit TextReader(const QList<StoredRecord> &records) : m_records(records) {}
-
-    qsizetype recordIndex() const { return m_record; }
-    qsizetype recordStart() const { return m_records.at(m_record).offset; }
-    qsizetype inRecord() const { return recordHeadSize + m_offset; }
-
-    /// A text begins in the next record that holds any bytes, if this one has come to its end. False when
-    /// none does: the table ends there, whatever its count says.
-    bool startText()
-    {
-        if (!atRecordEnd())
-            return true;
-        const auto next = std::find_if(m_records.cbegin() + m_record + 1, m_records.cend(),
-                                       [](const StoredRecord &record) { return !record.content.isEmpty(); });
-        if (next == m_records.cend())
-            return false;
-        m_record = next - m_records.cbegin();
-        m_offset = 0;
-        return true;
-    }
-
-    template<typename Number>
-    Number take()
-    {
-        Number value = 0;
-        for (qsizetype byte = 0; byte < qsizetype(sizeof(Number)); ++byte) {
-            while (atRecordEnd())
-                nextRecord();
-            value |= Number(u8At(content(), m_offset++)) << (8 * byte);
-        }
-        return value;
-    }
-
-    void skip(qint64 count)
-    {
-        while (count > 0) {
-            while (atRecordEnd())
-                nextRecord();
-            const qsizetype step = std::min<qint64>(count, content().size() - m_offset);
-            m_offset += step;
-            count -= step;
-        }
-    }
-
-    /// The characters of a text; where they go on in another record, that begins with their width again.
-    QString characters(qsizetype count, bool isWide)
-    {
-        QString text;
-        while (count > 0) {
-            if (atRecordEnd()) {
-                do
-                    nextRecord();
-                while (atRecordEnd());
-                isWide = u8At(content(), m_offset++) & 1;
-            }
-            const qsizetype taken =
-                std::min<qsizetype>(count, (content().size() - m_offset) / (isWide ? 2 : 1));
-            if (taken == 0)
-                throwNotAWorkbook();
-            for (qsizetype index = 0; index < taken; ++index)
-                text += QChar(isWide ? u16At(content(), m_offset + 2 * index)
-                                     : u8At(content(), m_offset + index));
-            m_offset += taken * (isWide ? 2 : 1);
-            count -= taken;
-        }
-        return text;
-    }
-
-private:
-    QByteArrayView content() const { return m_records.at(m_record).content; }
-    bool atRecordEnd() const { return m_offset == content().size(); }
-
-    void nextRecord()
-    {
-        if (++m_record == m_records.size())
-            throwNotAWorkbook();
-        m_offset = 0;
-    }
-
-    const QList<StoredRecord> &m_records;
-    qsizetype m_record = 0;
-    qsizetype m_offset = 8; // after the counts
-};
-
 } // namespace
 
 WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetName) : m_file(file)
 {
     m_texts.head = recordHeadSize + 8;
     m_texts.room = textBlockSize;
-    m_sheet.columnFormats = QList<quint16>(columnLimit, defaultCellFormat);
 
-    const std::optional<QByteArray> stream = m_file.stream(u"Workbook");
-    if (!stream)
+    // Older versions of Excel name the stream Book, and some writers put a workbook of this one's there.
+    const auto isWorkbook = [](QByteArrayView stream) {
+        return stream.size() >= recordHeadSize + 4 && u16At(stream, 0) == BeginOfPart
+               && u16At(stream, recordHeadSize) == biff8 && u16At(stream, recordHeadSize + 2) == Globals;
+    };
+    for (const QStringView name : {u"Workbook", u"Book"}) {
+        if (std::optional<QByteArray> stream = m_file.stream(name); stream && isWorkbook(*stream)) {
+            m_streamName = name.toString();
+            m_stream = *std::move(stream);
+            break;
+        }
+    }
+    if (m_streamName.isEmpty())
         throwNotAWorkbook();
-    m_stream = *stream;
 
     const QList<StoredRecord> globals = partAt(m_stream, 0);
-    if (!isBiff8Part(globals.first(), Globals))
-        throwNotAWorkbook();
     struct SheetEntry
     {
         qsizetype offset;
@@ -301,16 +94,21 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         const StoredRecord &record = globals.at(index);
         switch (record.type) {
         case Password:
-            throwNotAWorkbook(isEncryptedWithoutPassword(record.content)
-                                  ? QStringLiteral("its protection must be removed in Excel")
-                                  : QStringLiteral("it is protected by a password"));
+            throwUnreadable(isEncryptedWithoutPassword(record.content)
+                                ? QStringLiteral("its protection must be removed in Excel")
+                                : QStringLiteral("it is protected by a password"));
+        case Format:
+            if (record.content.size() < 6)
+                throwDamaged();
+            m_isStyleFormat += (u16At(record.content, 4) & styleFormat) != 0;
+            break;
         case Record::SheetEntry:
             addEdit(Edit::SheetPlace, record.offset, record.end());
-            sheets += {u32At(record.content, 0), nameIn(record.content), u8At(record.content, 5) == 0};
+            sheets += {u32At(record.content, 0), sheetNameIn(record.content), u8At(record.content, 5) == 0};
             break;
         case SharedTexts: {
             if (m_texts.exists)
-                throwNotAWorkbook();
+                throwDamaged();
             QList<StoredRecord> texts{record};
             while (index + 1 < globals.size() && globals.at(index + 1).type == Continuation)
                 texts += globals.at(++index);
@@ -339,6 +137,14 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         }
     }
 
+    // Excel gives a cell without a format of its own the 16th, the first after those of styles; some writers
+    // have more of those. A cell has a format of cells.
+    const qsizetype firstCellFormat = m_isStyleFormat.indexOf(false);
+    if (firstCellFormat < 0)
+        throwDamaged();
+    m_sheet.cellFormat = quint16(isCellFormat(defaultCellFormat) ? defaultCellFormat : firstCellFormat);
+    m_sheet.columnFormats = QList<quint16>(columnLimit, m_sheet.cellFormat);
+
     // The parts lie apart, so that each can change without the others.
     QList<std::pair<qsizetype, qsizetype>> parts{{0, globals.last().end()}};
     bool isNamedOther = false;
@@ -364,19 +170,25 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         }
     }
     if (m_sheet.room == 0)
-        throwNotAWorkbook(isNamedOther ? "its sheet " + sheetName + " is not a worksheet"
-                                       : "it has no sheet " + sheetName);
+        throwUnreadable(isNamedOther ? "its sheet " + sheetName + " is not a worksheet"
+                                     : "it has no sheet " + sheetName);
 
     std::ranges::sort(parts);
     for (qsizetype index = 1; index < parts.size(); ++index) {
         if (parts.at(index).first < parts.at(index - 1).second)
-            throwNotAWorkbook();
+            throwDamaged();
     }
-    std::ranges::stable_sort(m_edits, {}, &Edit::from);
+    // What is put in goes before the record that it is put before, in the order in which it was planned.
+    std::ranges::stable_sort(m_edits, {}, [](const Edit &edit) { return std::pair(edit.from, edit.to); });
     for (qsizetype index = 1; index < m_edits.size(); ++index) {
         if (m_edits.at(index).from < m_edits.at(index - 1).to)
-            throwNotAWorkbook();
+            throwDamaged();
     }
+}
+
+bool WorkbookTemplate::isCellFormat(qsizetype format) const
+{
+    return format < m_isStyleFormat.size() && !m_isStyleFormat.at(format);
 }
 
 void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
@@ -419,7 +231,9 @@ void WorkbookTemplate::checkCells(const QList<StoredRecord> &records) const
         if (!hasItsSize(record.type, record.content)
             || (record.type != RowInfo && u16At(record.content, 2) >= columnLimit)
             || (isRun && u16At(record.content, record.content.size() - 2) >= columnLimit)
-            || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count))
+            || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count)
+            || std::ranges::any_of(formatsOf(record.type, record.content),
+                                   [this](quint16 format) { return format >= m_isStyleFormat.size(); }))
             throwDamaged();
     }
 }
@@ -431,7 +245,10 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
     const qsizetype indexBefore = records.size() > 1 && records.at(1).type == Uncalculated ? 2 : 1;
     bool hasIndex = false;
     std::optional<std::pair<int, int>> oldRows; // the first and the last
+    std::array<quint32, 4> cellDimensions{};    // of its cells, which its own may leave out
     std::optional<qsizetype> dimensionsEnd;
+    std::optional<qsizetype> firstCellAt;
+    std::optional<qsizetype> windowAt;
     qsizetype cellsEnd = 0;
 
     // The records of the row block that is being read, which nothing else is among if it is whole, and of the
@@ -449,6 +266,13 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
             const int row = u16At(content, 0);
             oldRows = oldRows ? std::pair(std::min(oldRows->first, row), std::max(oldRows->second, row))
                               : std::pair(row, row);
+            if (record.type != RowInfo) {
+                const bool isRun = record.type == BlankCells || record.type == NumberCells;
+                const quint32 lastColumn = u16At(content, isRun ? content.size() - 2 : 2);
+                cellDimensions = unitedDimensions(
+                    cellDimensions, {quint32(row), quint32(row) + 1, u16At(content, 2), lastColumn + 1});
+            }
+            firstCellAt = firstCellAt.value_or(record.offset);
             isBlockWhole = isBlockWhole && !hasBlockPaused;
             block += &record;
             cellsEnd = record.end();
@@ -495,7 +319,8 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
                 throwDamaged();
             for (int column = u16At(content, 0); column <= std::min<int>(u16At(content, 2), columnLimit - 1);
                  ++column)
-                m_sheet.columnFormats[column] = u16At(content, 6);
+                m_sheet.columnFormats[column] =
+                    isCellFormat(u16At(content, 6)) ? u16At(content, 6) : m_sheet.cellFormat;
             break;
         case Dimensions: {
             if (content.size() < 14 || dimensionsEnd)
@@ -511,14 +336,22 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
             cellsEnd = std::max(cellsEnd, record.end());
             break;
         }
+        case SheetWindow:
+            windowAt = windowAt.value_or(record.offset);
+            break;
         default:
             break;
         }
     }
-    if (!dimensionsEnd)
-        throwNotAWorkbook();
     if (!hasIndex)
         addEdit(Edit::RowIndex, records.at(indexBefore).offset, records.at(indexBefore).offset);
+    // Readers take cells without dimensions, and some writers leave them out, or make them say less.
+    m_sheet.dimensions = unitedDimensions(m_sheet.dimensions, cellDimensions);
+    if (!dimensionsEnd) {
+        const qsizetype at = firstCellAt.value_or(windowAt.value_or(records.last().offset));
+        addEdit(Edit::Dimensions, at, at);
+        cellsEnd = firstCellAt ? cellsEnd : at;
+    }
 
     // Excel counts blocks of rows from the sheet's first row.
     const auto &[firstRow, endRow, firstColumn, endColumn] = m_sheet.dimensions;
@@ -553,8 +386,25 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
     const qsizetype rowsInBlocks =
         blocksLeft > 0 ? blockEnd - m_sheet.firstRow + (blocksLeft - 1) * rowsPerBlock : 0;
     m_sheet.room = int(std::min<qsizetype>(rowLimit - m_sheet.firstRow, rowsInBlocks));
+    if (m_sheet.firstRow == rowLimit && cellDimensions[1] < quint32(rowLimit))
+        throwUnreadable("its sheet " + sheetName + " is full, as its empty rows are formatted down to row "
+                        + QString::number(rowLimit));
     if (m_sheet.room <= 0)
-        throwNotAWorkbook("its sheet " + sheetName + " is full");
+        throwUnreadable("its sheet " + sheetName + " is full");
+}
+
+std::array<quint32, 4> unitedDimensions(const std::array<quint32, 4> &one,
+                                        const std::array<quint32, 4> &other)
+{
+    const auto isEmpty = [](const std::array<quint32, 4> &dimensions) {
+        return dimensions[0] >= dimensions[1] || dimensions[2] >= dimensions[3];
+    };
+    if (isEmpty(one))
+        return other;
+    if (isEmpty(other))
+        return one;
+    return {std::min(one[0], other[0]), std::max(one[1], other[1]), std::min(one[2], other[2]),
+            std::max(one[3], other[3])};
 }
 
 } // namespace tarvello::xls

@@ -22,8 +22,9 @@ public:
     static constexpr int columnLimit = 256;
     static constexpr int rowsPerBlock = 32;
 
-    /// Throws Error, with a text that completes "Cannot read FILE: ", when the file is no workbook of Excel
-    /// 97-2003, is protected or damaged, has no worksheet of that name, or no room in it for a row.
+    /// Throws Error, with a text that completes "Cannot read FILE: " and says what was found, when the file
+    /// is no workbook of Excel 97-2003, is protected or damaged, gives a byte order that readers do not all
+    /// take, has no worksheet of that name, or no room in it for a row.
     WorkbookTemplate(const QByteArray &file, const QString &sheetName);
 
     /// Bytes of the stream, from `from` to `to`, that make way for new ones. The other bytes stay, some
@@ -83,13 +84,15 @@ public:
         QList<quint16> columnFormats; ///< of each column that can be
         int rowHeight = 255;
         int rowOptions = 0x0100;
-        std::array<quint32, 4> dimensions{}; ///< first and end row, first and end column
+        std::array<quint32, 4> dimensions{}; ///< first and end row, first and end column, of every cell
+        quint16 cellFormat = 0;              ///< of a cell that has none of its own
         int firstRow = 0;                    ///< the first that is added
         int blocksFrom = 0;                  ///< the row from which blocks of rows are counted
         int room = 0;
     };
 
     const CompoundFile &file() const { return m_file; }
+    const QString &streamName() const { return m_streamName; } ///< of the workbook in the file
     const QByteArray &stream() const { return m_stream; }
     const QList<Edit> &edits() const { return m_edits; } ///< in the order of the stream
     const Texts &texts() const { return m_texts; }
@@ -99,13 +102,20 @@ private:
     void readTexts(const QList<StoredRecord> &records);
     void readSheet(const QList<StoredRecord> &records, const QString &sheetName);
     void checkCells(const QList<StoredRecord> &records) const;
+    bool isCellFormat(qsizetype format) const;
     void addEdit(Edit::Kind kind, qsizetype from, qsizetype to) { m_edits += {kind, from, to}; }
 
     CompoundFile m_file;
+    QString m_streamName;
     QByteArray m_stream;
+    QList<bool> m_isStyleFormat; ///< of each format in the table
     QList<Edit> m_edits;
     Texts m_texts;
     Sheet m_sheet;
 };
+
+/// The smallest rows and columns that hold both, where an empty one holds nothing
+std::array<quint32, 4> unitedDimensions(const std::array<quint32, 4> &one,
+                                        const std::array<quint32, 4> &other);
 
 } // namespace tarvello::xls
