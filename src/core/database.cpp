@@ -54,17 +54,10 @@ void Database::setBusyWait(std::chrono::milliseconds wait)
         m_connection->setBusyWait(wait);
 }
 
-void Database::compactDatabase(const QString &destination)
+void Database::compact()
 {
-    files::Replacement copy(destination);
-    copy.writeContentOf(m_path);
-    {
-        sql::Connection compacted(copy.draftPath(), m_password);
-        // A journal that a kill left behind would be played back into the next copy, and undo newer changes.
-        compacted.executeScript("PRAGMA journal_mode = MEMORY; VACUUM; REINDEX");
-        verify(compacted);
-    }
-    copy.commitAsNew();
+    connection().executeScript("VACUUM");
+    verify(connection());
 }
 
 StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step)

@@ -32,8 +32,9 @@ public:
     /// How long statements wait in all for another program that holds the file (see sql::Connection).
     void setBusyWait(std::chrono::milliseconds wait);
 
-    /// Writes a compacted copy under the same password to `destination`, which must not exist.
-    void compactDatabase(const QString &destination);
+    /// Compacts it in place, and rebuilds its indexes from their tables. The engine copies it and puts the
+    /// copy back under a lock that keeps every other program out, so nothing of theirs is lost or undone.
+    void compact();
 
     /// As tarvello::attempt(), for a step that uses the database: after Retry it waits for another program
     /// that holds the database as the first try did.

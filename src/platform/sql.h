@@ -113,6 +113,11 @@ public:
     /// The next statement waits for another program in full again, as the user asked to try again.
     void waitAnew() { m_busyWaitSpent = false; }
 
+    /// Replaces the content of `destination` with this database's, page by page through the engine and under
+    /// its locks: what was committed here when the copy began, put into `destination` as one transaction, so
+    /// that another program that has either open goes on safely. An encrypted one needs the same password.
+    void copyInto(Connection &destination);
+
 private:
     friend class Query;
     friend class Transaction;

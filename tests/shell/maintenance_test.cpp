@@ -1,3 +1,4 @@
+#include "support/peers.h"
 #include "support/programtest.h"
 
 #include <QFile>
@@ -5,6 +6,7 @@
 
 namespace tarvello::test {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -114,9 +116,106 @@ TEST_F(MaintenanceTest, ABackupGoesNeitherOntoTheDatabaseNorFromADamagedOne)
     EXPECT_THAT(backUp(folder + "link"), ElementsAre(Has(u"the database itself")));
 
     files::create(backup, "an earlier backup");
-    files::File::openForUpdate(liveFile()).writeAt(4096, QByteArray(8192, 'x'));
+    files::File damaged = files::File::openForUpdate(liveFile());
+    damaged.writeAt(4096, QByteArray(8192, 'x'));
+    damaged.writeAt(24, "\x7f\x7f\x7f\x7f"); // the change counter, so that the program reads it anew
     EXPECT_THAT(backUp(folder), testing::Contains(Has(u"Command4_Click of Form frmBackup")));
     EXPECT_EQ(files::read(backup), "an earlier backup");
+}
+
+/// Another program's write that is still open: a few rows in its cache, or many, of which some reach the
+/// file.
+struct OpenWrite
+{
+    QString begin;
+    int rows;
+    QString end; ///< how it ends while the busy box is up
+};
+
+TEST_F(MaintenanceTest, CompactAndRestoreWaitForAnotherProgramsWriteAndLeaveItsEndToIt)
+{
+    addList(services(), "Kept", {}, numberedCodes(300));
+    const qsizetype backedUp = column("SELECT codeyahoo FROM fondsen").size();
+    backUp(folder);
+    addList(services(), "Later", {}, {});
+    const struct
+    {
+        bool restores;
+        OpenWrite write;
+    } cases[] = {
+        {false, {"BEGIN IMMEDIATE", 1, "COMMIT"}},
+        {false, {"BEGIN", 400, "COMMIT"}},
+        {true, {"BEGIN IMMEDIATE", 1, "COMMIT"}},
+        {true, {"BEGIN", 400, "ROLLBACK"}},
+    };
+    services().database.setBusyWait(100ms);
+    for (const auto &[restores, write] : cases) {
+        SCOPED_TRACE(
+            (write.end + QString::number(write.rows) + (restores ? " restore" : " compact")).toStdString());
+        const qsizetype before = column("SELECT codeyahoo FROM fondsen").size();
+        SqlitePeer other(liveFile());
+        other.beginInsert(write.begin, write.rows);
+        prompts.willPress({Prompts::Button::Retry});
+        prompts.whileShown = [&](const Prompts::Message &message) {
+            if (message.title == u"Error 3005")
+                EXPECT_EQ(other.run(write.end), "ok");
+        };
+        const QStringList messages = restores ? restore(backup) : compact();
+        prompts.whileShown = {};
+
+        EXPECT_THAT(messages, ElementsAre(Has(u"Another program holds the database"),
+                                          restores ? "Database restore succeeded"
+                                                   : "Database Compact/Repair Succeeded"));
+        EXPECT_EQ(other.run("PRAGMA integrity_check"), "ok");
+        const int theirs = write.end == u"COMMIT" && !restores ? write.rows : 0;
+        EXPECT_EQ(other.run("SELECT count(*) FROM fondsen WHERE codeyahoo LIKE 'THEIRS%'"),
+                  QString::number(theirs));
+        EXPECT_EQ(column("SELECT codeyahoo FROM fondsen").size(), restores ? backedUp : before + theirs);
+        EXPECT_EQ(other.run("SELECT Listname FROM Lists ORDER BY Listname"),
+                  restores ? "Kept" : "Kept\nLater");
+        if (restores)
+            addList(services(), "Later", {}, {});
+        EXPECT_EQ(other.run("DELETE FROM fondsen WHERE codeyahoo LIKE 'THEIRS%'"), "ok");
+    }
+}
+
+TEST_F(MaintenanceTest, ABackupHoldsWhatWasCommittedAndWaitsForRowsOnTheirWayToTheFile)
+{
+    addList(services(), "Kept", {}, numberedCodes(300));
+    const QString symbols = QString::number(column("SELECT codeyahoo FROM fondsen").size());
+    const OpenWrite writes[] = {
+        {"BEGIN IMMEDIATE", 0, {}}, // in the other program's cache only: the backup goes ahead
+        {"BEGIN", 50, "ROLLBACK"},
+        {"BEGIN IMMEDIATE", 3000, "ROLLBACK"},
+    };
+    services().database.setBusyWait(100ms);
+    for (const OpenWrite &write : writes) {
+        SCOPED_TRACE(write.rows);
+        SqlitePeer other(liveFile());
+        if (write.end.isEmpty()) {
+            EXPECT_EQ(other.run(write.begin), "ok");
+            EXPECT_EQ(other.run("INSERT INTO markt (Market) VALUES ('Theirs')"), "ok");
+        } else {
+            other.beginInsert(write.begin, write.rows);
+            prompts.willPress({Prompts::Button::Retry});
+        }
+        prompts.whileShown = [&](const Prompts::Message &message) {
+            if (message.title == u"Error 3005")
+                EXPECT_EQ(other.run(write.end), "ok");
+        };
+        QStringList expected{"Database backup succeeded"};
+        if (!write.end.isEmpty())
+            expected.prepend("Another program holds the database " + liveFile()
+                             + ". Try again once it has finished with it.");
+        EXPECT_EQ(backUp(folder), expected);
+        prompts.whileShown = {};
+
+        SqlitePeer copy(backup);
+        EXPECT_EQ(copy.run("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(copy.run("SELECT count(*) FROM fondsen"), symbols);
+        EXPECT_EQ(copy.run("SELECT Listname FROM Lists"), "Kept");
+        EXPECT_EQ(copy.run("SELECT count(*) FROM markt WHERE Market = 'Theirs'"), "0");
+    }
 }
 
 TEST_F(MaintenanceTest, NothingHappensDuringADownloadAndAStoppedOneIsWaitedFor)

@@ -36,13 +36,13 @@ void Maintenance::showCompactWindow()
     m_compactWindow->activateWindow();
 }
 
-Task<bool> Maintenance::perform(QWidget *window, QString procedure, std::function<void()> work,
+Task<bool> Maintenance::perform(QWidget *window, QString procedure, std::function<bool()> work,
                                 std::stop_token stop)
 {
     bool done = false;
     if (co_await closeOtherWindows(window, stop)) {
         const WaitCursor waiting;
-        done = runProcedure(m_services.prompts, procedure, work);
+        runProcedure(m_services.prompts, procedure, [&] { done = work(); });
     }
     emit startPageDue();
     co_return done;
