@@ -185,6 +185,15 @@ bool Connection::hasColumn(const QByteArray &table, const QString &column)
     return false;
 }
 
+void Connection::withoutWaiting(const std::function<void()> &step)
+{
+    const bool spent = m_busyWaitSpent;
+    m_busyWaitSpent = true;
+    // A statement that got through has cleared it.
+    const auto restore = qScopeGuard([this, spent] { m_busyWaitSpent = spent && m_busyWaitSpent; });
+    step();
+}
+
 void Connection::copyInto(Connection &destination)
 {
     // The read lock is taken first, so that a busy source is named as such and the copy sees one moment.
