@@ -17,6 +17,14 @@ void check(sql::Connection &copy)
         throw Error(Error::BadFileFormat, "The settings row is missing");
 }
 
+/// After Abort or Ignore, so that nobody takes it for done.
+bool said(Prompts &prompts, StepResult result, const QString &notDone)
+{
+    if (result != StepResult::Done)
+        prompts.inform(notDone, Prompts::Icon::Warning);
+    return result == StepResult::Done;
+}
+
 bool isDatabaseItself(const Database &database, const QString &path)
 {
     return FileStamp::of(path) == FileStamp::of(database.path());
@@ -29,7 +37,8 @@ bool compactDatabase(Database &database, Prompts &prompts)
     // Where the compactions of earlier versions left their copy.
     files::remove(QFileInfo(database.path()).dir().filePath("tarvello.tmp"));
     try {
-        return database.attemptWhileHeld(prompts, [&database] { database.compact(); }) == StepResult::Done;
+        return said(prompts, database.attemptWhileHeld(prompts, [&database] { database.compact(); }),
+                    "The database was not compacted");
     } catch (const Error &error) {
         prompts.inform(error.description(), Prompts::Icon::Warning);
         return false;
@@ -49,7 +58,7 @@ bool backUpDatabase(Database &database, Prompts &prompts, const QString &folder)
         database.connection().copyInto(copy);
         check(copy);
     });
-    if (copied != StepResult::Done)
+    if (!said(prompts, copied, "The database was not backed up"))
         return false;
     backup.commit();
     return true;
@@ -60,11 +69,12 @@ bool restoreDatabase(Database &database, Prompts &prompts, const QString &source
     // It would wait for itself.
     if (isDatabaseItself(database, source))
         return true;
-    return database.attemptWhileHeld(prompts, [&] {
-        sql::Connection restored(source, database.password(), sql::Connection::Mode::ReadOnly);
-        check(restored);
-        restored.copyInto(database.connection());
-    }) == StepResult::Done;
+    const StepResult restored = database.attemptWhileHeld(prompts, [&] {
+        sql::Connection copy(source, database.password(), sql::Connection::Mode::ReadOnly);
+        check(copy);
+        copy.copyInto(database.connection());
+    });
+    return said(prompts, restored, "The database was not restored");
 }
 
 } // namespace tarvello

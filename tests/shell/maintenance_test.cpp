@@ -218,6 +218,30 @@ TEST_F(MaintenanceTest, ABackupHoldsWhatWasCommittedAndWaitsForRowsOnTheirWayToT
     }
 }
 
+TEST_F(MaintenanceTest, AnotherProgramsLongHoldIsAskedAboutOnceAndWhatWasNotDoneIsSaid)
+{
+    addList(services(), "Kept", {}, {"IBM"});
+    backUp(folder);
+    services().database.setBusyWait(50ms);
+    const QString held =
+        "Another program holds the database " + liveFile() + ". Try again once it has finished with it.";
+    const std::pair<std::function<QStringList()>, QString> actions[] = {
+        {[this] { return compact(); }, "The database was not compacted"},
+        {[this] { return backUp(folder); }, "The database was not backed up"},
+        {[this] { return restore(backup); }, "The database was not restored"},
+    };
+    for (const auto &[action, untold] : actions) {
+        SCOPED_TRACE(untold.toStdString());
+        DatabaseHolder other(liveFile(), "EXCLUSIVE");
+        for (const Prompts::Button answer : {Prompts::Button::Ignore, Prompts::Button::Abort}) {
+            prompts.willPress({answer});
+            EXPECT_EQ(action(), QStringList({held, untold}));
+        }
+        other.letGo();
+    }
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+}
+
 TEST_F(MaintenanceTest, NothingHappensDuringADownloadAndAStoppedOneIsWaitedFor)
 {
     Database::create(folder + "other.tvl", {});

@@ -40,7 +40,10 @@ Task<bool> Maintenance::perform(QWidget *window, QString procedure, std::functio
                                 std::stop_token stop)
 {
     bool done = false;
-    if (co_await closeOtherWindows(window, stop)) {
+    const bool closed = co_await closeOtherWindows(window, stop);
+    // The work and the start page after it are one action of the user's, which asks once.
+    const Database::AskingOnce askingOnce(m_services.database);
+    if (closed) {
         const WaitCursor waiting;
         runProcedure(m_services.prompts, procedure, [&] { done = work(); });
     }
