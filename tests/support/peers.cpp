@@ -101,6 +101,23 @@ void MariaDbServer::createTable(const QString &name)
             "BIGINT, KEY (code, date))");
 }
 
+void startKeyring()
+{
+    auto *bus = new Daemon(qApp);
+    auto *keyring = new Daemon(qApp);
+    bus->start("dbus-daemon", {"--session", "--nofork", "--print-address",
+                               "--address=" + qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")});
+    waitUntil([bus] { return bus->canReadLine(); });
+    keyring->start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    keyring->write("the keyring's own password");
+    keyring->closeWriteChannel();
+    waitUntil([] {
+        return outputOf("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                      "org.freedesktop.DBus.ListNames"})
+            .contains(u"org.freedesktop.secrets");
+    });
+}
+
 SqlitePeer::SqlitePeer(const QString &database)
 {
     static constexpr char script[] = R"py(
@@ -140,23 +157,6 @@ void SqlitePeer::beginInsert(const QString &begin, int rows)
         if (const QString said = run(statement); said != u"ok")
             throw std::runtime_error(statement.toStdString() + ": " + said.toStdString());
     }
-}
-
-void startKeyring()
-{
-    auto *bus = new Daemon(qApp);
-    auto *keyring = new Daemon(qApp);
-    bus->start("dbus-daemon", {"--session", "--nofork", "--print-address",
-                               "--address=" + qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")});
-    waitUntil([bus] { return bus->canReadLine(); });
-    keyring->start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
-    keyring->write("the keyring's own password");
-    keyring->closeWriteChannel();
-    waitUntil([] {
-        return outputOf("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                                      "org.freedesktop.DBus.ListNames"})
-            .contains(u"org.freedesktop.secrets");
-    });
 }
 
 } // namespace tarvello::test

@@ -42,6 +42,10 @@ private:
     Daemon m_daemon;
 };
 
+/// Gives this process a session bus with an unlocked keyring. They last as long as the application object,
+/// because the keyring's client library ends a process whose bus has gone.
+void startKeyring();
+
 /// Another program on an unencrypted database: Python's own SQLite, which runs the statements that it is
 /// given one at a time, BEGIN and COMMIT included, and never waits for a lock.
 class SqlitePeer
@@ -61,9 +65,5 @@ public:
 private:
     Daemon m_process;
 };
-
-/// Gives this process a session bus with an unlocked keyring. They last as long as the application object,
-/// because the keyring's client library ends a process whose bus has gone.
-void startKeyring();
 
 } // namespace tarvello::test
