@@ -88,6 +88,39 @@ TEST_P(MaintenanceWithPassword, CompactShrinksTheFileDespiteALeftOver)
     EXPECT_THAT(listNames(), ElementsAre("Kept", "Later"));
 }
 
+TEST_P(MaintenanceWithPassword, EachWaitsForAnotherWriterAndLeavesASoundDatabase)
+{
+    addList(services(), "Kept", {}, numberedCodes(300));
+    backUp(folder);
+    services().database.setBusyWait(100ms);
+    const QString password = QString::fromUtf8(GetParam());
+    const std::pair<std::function<QStringList()>, QString> actions[] = {
+        {[this] { return compact(); }, "Database Compact/Repair Succeeded"},
+        {[this] { return backUp(folder); }, "Database backup succeeded"},
+        {[this] { return restore(backup); }, "Database restore succeeded"},
+    };
+    for (const auto &[action, succeeded] : actions) {
+        SCOPED_TRACE(succeeded.toStdString());
+        // Its change is in its cache: a backup needs no more than what was committed.
+        const bool waits = !succeeded.contains(u"backup");
+        DatabaseHolder other(liveFile(), "IMMEDIATE", password);
+        prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+        if (waits) {
+            prompts.willPress({Prompts::Button::Retry});
+            EXPECT_THAT(action(), ElementsAre(Has(u"Another program holds the database"), succeeded));
+        } else {
+            EXPECT_THAT(action(), ElementsAre(succeeded));
+        }
+        prompts.whileShown = {};
+        other.letGo();
+        for (const QString &path : {liveFile(), backup})
+            EXPECT_THAT(sql::Connection(path, password).texts("PRAGMA integrity_check"), ElementsAre("ok"));
+    }
+    // The backup holds the change that was committed before it, and the restore put that back.
+    EXPECT_THAT(column("SELECT Market FROM markt WHERE Market = 'Theirs'"), ElementsAre("Theirs"));
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, MaintenanceWithPassword, testing::Values("", "secret"));
 
 TEST_F(MaintenanceTest, AFileThatIsNoGoodDatabaseIsNotRestored)
