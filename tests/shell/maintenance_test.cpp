@@ -23,6 +23,25 @@ protected:
         return prompts.takeTexts();
     }
 
+    /// Each of the three, with what it says when it succeeded and when it was not done.
+    struct Action
+    {
+        std::function<QStringList()> run;
+        QString succeeded;
+        QString notDone;
+    };
+    QList<Action> actions()
+    {
+        return {
+            {[this] { return compact(); }, "Database Compact/Repair Succeeded",
+             "The database was not compacted"},
+            {[this] { return backUp(folder); }, "Database backup succeeded",
+             "The database was not backed up"},
+            {[this] { return restore(backup); }, "Database restore succeeded",
+             "The database was not restored"},
+        };
+    }
+
     QStringList listNames() { return column("SELECT Listname FROM Lists"); }
     QString liveFile() const { return installation.folder().databaseFile(); }
 
@@ -94,12 +113,7 @@ TEST_P(MaintenanceWithPassword, EachWaitsForAnotherWriterAndLeavesASoundDatabase
     backUp(folder);
     services().database.setBusyWait(100ms);
     const QString password = QString::fromUtf8(GetParam());
-    const std::pair<std::function<QStringList()>, QString> actions[] = {
-        {[this] { return compact(); }, "Database Compact/Repair Succeeded"},
-        {[this] { return backUp(folder); }, "Database backup succeeded"},
-        {[this] { return restore(backup); }, "Database restore succeeded"},
-    };
-    for (const auto &[action, succeeded] : actions) {
+    for (const auto &[action, succeeded, notDone] : actions()) {
         SCOPED_TRACE(succeeded.toStdString());
         // Its change is in its cache: a backup needs no more than what was committed.
         const bool waits = !succeeded.contains(u"backup");
@@ -258,17 +272,12 @@ TEST_F(MaintenanceTest, AnotherProgramsLongHoldIsAskedAboutOnceAndWhatWasNotDone
     services().database.setBusyWait(50ms);
     const QString held =
         "Another program holds the database " + liveFile() + ". Try again once it has finished with it.";
-    const std::pair<std::function<QStringList()>, QString> actions[] = {
-        {[this] { return compact(); }, "The database was not compacted"},
-        {[this] { return backUp(folder); }, "The database was not backed up"},
-        {[this] { return restore(backup); }, "The database was not restored"},
-    };
-    for (const auto &[action, untold] : actions) {
-        SCOPED_TRACE(untold.toStdString());
+    for (const auto &[action, succeeded, notDone] : actions()) {
+        SCOPED_TRACE(notDone.toStdString());
         DatabaseHolder other(liveFile(), "EXCLUSIVE");
         for (const Prompts::Button answer : {Prompts::Button::Ignore, Prompts::Button::Abort}) {
             prompts.willPress({answer});
-            EXPECT_EQ(action(), QStringList({held, untold}));
+            EXPECT_EQ(action(), QStringList({held, notDone}));
         }
         other.letGo();
     }
