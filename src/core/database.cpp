@@ -36,6 +36,10 @@ sql::Connection &Database::connection()
 {
     if (!m_connection)
         throw Error(Error::Database, "The database is closed");
+    if (!m_checked) {
+        verify(*m_connection);
+        m_checked = true;
+    }
     return *m_connection;
 }
 
@@ -43,7 +47,16 @@ void Database::open()
 {
     auto connection =
         std::make_unique<sql::Connection>(m_path, m_password, sql::Connection::Mode::Existing, m_busyWait);
-    verify(*connection);
+    // Held by another program, it cannot be told apart from a damaged one yet; the start's windows show
+    // meanwhile, and its first use waits and asks.
+    try {
+        connection->withoutWaiting([&connection] { verify(*connection); });
+        m_checked = true;
+    } catch (const Error &error) {
+        if (!sql::isBusy(error))
+            throw;
+        m_checked = false;
+    }
     m_connection = std::move(connection);
 }
 
@@ -54,17 +67,10 @@ void Database::setBusyWait(std::chrono::milliseconds wait)
         m_connection->setBusyWait(wait);
 }
 
-void Database::compactDatabase(const QString &destination)
+void Database::compact()
 {
-    files::Replacement copy(destination);
-    copy.writeContentOf(m_path);
-    {
-        sql::Connection compacted(copy.draftPath(), m_password);
-        // A journal that a kill left behind would be played back into the next copy, and undo newer changes.
-        compacted.executeScript("PRAGMA journal_mode = MEMORY; VACUUM; REINDEX");
-        verify(compacted);
-    }
-    copy.commitAsNew();
+    connection().executeScript("VACUUM");
+    verify(connection());
 }
 
 StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step)
@@ -87,6 +93,18 @@ StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step
                 m_connection->waitAnew();
         }
     }
+}
+
+bool Database::tryQuietly(const std::function<void()> &step)
+{
+    if (!m_connection)
+        return false;
+    return tarvello::tryQuietly([&] {
+        m_connection->withoutWaiting([&] {
+            connection(); // checks it, if that could not be done yet
+            step();
+        });
+    });
 }
 
 StepResult Database::attemptWhileHeld(Prompts &prompts, const std::function<void()> &step)

@@ -11,7 +11,8 @@ namespace tarvello {
 class Database
 {
 public:
-    /// Throws Error when the file is missing, damaged, not ours or keyed otherwise; it is left untouched.
+    /// Throws Error when the file is missing, damaged, not ours or keyed otherwise; it is left untouched. One
+    /// that another program holds is not waited for here, but checked at its first use, which waits for it.
     Database(QString path, QString password);
 
     /// Makes a new database file from the schema. It appears whole or not at all, and never over another.
@@ -23,7 +24,7 @@ public:
     const QString &path() const { return m_path; }
     const QString &password() const { return m_password; }
 
-    /// Ask for it anew in every operation: maintenance closes and reopens it. Throws Error while closed.
+    /// Ask for it anew in every operation. Throws Error while closed, or while it could not be checked yet.
     sql::Connection &connection();
 
     void open();
@@ -32,12 +33,18 @@ public:
     /// How long statements wait in all for another program that holds the file (see sql::Connection).
     void setBusyWait(std::chrono::milliseconds wait);
 
-    /// Writes a compacted copy under the same password to `destination`, which must not exist.
-    void compactDatabase(const QString &destination);
+    /// Compacts it in place, and rebuilds its indexes from their tables. The engine copies it and puts the
+    /// copy back under a lock that keeps every other program out, so nothing of theirs is lost or undone.
+    void compact();
 
     /// As tarvello::attempt(), for a step that uses the database: after Retry it waits for another program
     /// that holds the database as the first try did.
     StepResult attempt(Prompts &prompts, const std::function<void()> &step);
+
+    /// For housekeeping that nobody asked for: a step that another program keeps out fails at once and in
+    /// silence, without holding up the windows; the next step waits for it as it would have. True when the
+    /// step did not fail.
+    bool tryQuietly(const std::function<void()> &step);
 
     /// Runs a step, and when another program holds the database, goes on as attempt(). Other failures are
     /// thrown.
@@ -66,6 +73,7 @@ private:
     QString m_password;
     std::chrono::milliseconds m_busyWait = sql::Connection::defaultBusyWait;
     std::unique_ptr<sql::Connection> m_connection;
+    bool m_checked = false;
     bool m_askingOnce = false;
     bool m_goingOnWithout = false;
 };

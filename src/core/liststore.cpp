@@ -153,9 +153,9 @@ int ListStore::createList(const QString &name, const ExportTarget &target)
     return id;
 }
 
-void ListStore::deleteList(int id)
+bool ListStore::deleteList(int id)
 {
-    m_database.runProcedure(m_prompts, "deleteList of Class Module clsList", [&] {
+    return store("deleteList of Class Module clsList", [&] {
         sql::Connection &db = m_database.connection();
         sql::Transaction transaction(db);
         db.execute("DELETE FROM Lists WHERE ListID = ?", {id});
@@ -169,11 +169,11 @@ bool ListStore::insertIntoSymbolsPerLists(int listId, const QString &code)
     return tryQuietly([&] { m_database.connection().execute(insertMember, {listId, code}); });
 }
 
-void ListStore::writeDataSchedule(int id, const Schedule &schedule)
+bool ListStore::writeDataSchedule(int id, const Schedule &schedule)
 {
     if (id == 0)
-        return;
-    m_database.runProcedure(m_prompts, "writeDataSchedule of Class Module clsLists", [&] {
+        return false;
+    return store("writeDataSchedule of Class Module clsLists", [&] {
         const int changed = m_database.connection().execute(
             "UPDATE Lists SET start = ?, stop = ?, interval = ?, weekend = ? WHERE ListID = ?",
             {timeText(schedule.start), timeText(schedule.stop), timeText(schedule.interval),
@@ -183,11 +183,11 @@ void ListStore::writeDataSchedule(int id, const Schedule &schedule)
     });
 }
 
-void ListStore::setDownloadScheduled(int id, bool scheduled)
+bool ListStore::setDownloadScheduled(int id, bool scheduled)
 {
-    m_database.attempt(m_prompts, [&] {
+    return storedOrSaid(m_prompts, m_database.attempt(m_prompts, [&] {
         m_database.connection().execute("UPDATE Lists SET schedule = ? WHERE ListID = ?", {scheduled, id});
-    });
+    }));
 }
 
 void ListStore::setDownload(int id, bool download)
@@ -200,14 +200,22 @@ void ListStore::clearDownloads()
     m_database.connection().execute("UPDATE Lists SET download = 0");
 }
 
-void ListStore::saveTicks(const QHash<int, bool> &ticks)
+bool ListStore::saveTicks(const QHash<int, bool> &ticks)
 {
-    m_database.runProcedure(m_prompts, "writeData of Class Module objList", [&] {
+    return store("writeData of Class Module objList", [&] {
         sql::Transaction transaction(m_database.connection());
         for (const auto [id, ticked] : ticks.asKeyValueRange())
             setDownload(id, ticked);
         transaction.commit();
     });
+}
+
+bool ListStore::store(const QString &procedure, const std::function<void()> &change)
+{
+    bool stored = false;
+    runProcedure(m_prompts, procedure,
+                 [&] { stored = storedOrSaid(m_prompts, m_database.attemptWhileHeld(m_prompts, change)); });
+    return stored;
 }
 
 void ListStore::reportMissingList()

@@ -70,23 +70,27 @@ public:
     /// Adds an empty list, ticked for download. Returns its id, or 0 after a failure.
     int createList(const QString &name, const ExportTarget &target);
 
-    void deleteList(int id);
+    /// These four return whether the change was stored; after Abort or Ignore the user is told that it was
+    /// not.
+    bool deleteList(int id);
 
     /// True when the symbol is in the list afterwards. Reports nothing.
     bool insertIntoSymbolsPerLists(int listId, const QString &code);
 
-    void writeDataSchedule(int id, const Schedule &schedule);
+    bool writeDataSchedule(int id, const Schedule &schedule);
 
-    void setDownloadScheduled(int id, bool scheduled);
+    bool setDownloadScheduled(int id, bool scheduled);
 
     /// These two throw Error.
     void setDownload(int id, bool download);
     void clearDownloads();
 
     /// Stores a window's ticks, by list id.
-    void saveTicks(const QHash<int, bool> &ticks);
+    bool saveTicks(const QHash<int, bool> &ticks);
 
 private:
+    /// A change that the user asked for, whose other failures show the box of `procedure`.
+    bool store(const QString &procedure, const std::function<void()> &change);
     QList<SymbolList> select(const QByteArray &condition, sql::Parameters parameters = {});
     void reportMissingList();
 

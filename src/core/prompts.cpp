@@ -43,6 +43,13 @@ StepResult attempt(Prompts &prompts, const std::function<void()> &step)
     }
 }
 
+bool storedOrSaid(Prompts &prompts, StepResult result)
+{
+    if (result != StepResult::Done)
+        prompts.inform("The change was not stored", Prompts::Icon::Warning);
+    return result == StepResult::Done;
+}
+
 void showProcedureError(Prompts &prompts, const Error &error, const QString &procedure)
 {
     prompts.inform(procedureErrorText(error, procedure));

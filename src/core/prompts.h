@@ -66,6 +66,10 @@ enum class StepResult { Done, Ignored, Aborted };
 /// Runs a step that may throw, again for as long as the user answers its failure with Retry.
 StepResult attempt(Prompts &prompts, const std::function<void()> &step);
 
+/// For a change that the user asked for: after they answered its failure with Abort or Ignore, tells them
+/// that it was not stored, so that nobody takes it for done. True when it was stored.
+bool storedOrSaid(Prompts &prompts, StepResult result);
+
 /// Shows "Error <number> (<description>) in procedure <procedure>", where `procedure` reads like
 /// "Export of Class Module clsData". The support desk knows the routines by these names.
 void showProcedureError(Prompts &prompts, const Error &error, const QString &procedure);

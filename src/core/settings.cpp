@@ -212,9 +212,10 @@ void storePreferences(Database &database, const Settings &settings)
     transaction.commit();
 }
 
-void storePreferences(Database &database, Prompts &prompts, const Settings &settings)
+bool storePreferences(Database &database, Prompts &prompts, const Settings &settings)
 {
-    database.attemptWhileHeld(prompts, [&] { storePreferences(database, settings); });
+    return storedOrSaid(prompts,
+                        database.attemptWhileHeld(prompts, [&] { storePreferences(database, settings); }));
 }
 
 } // namespace tarvello

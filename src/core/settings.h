@@ -84,8 +84,8 @@ inline constexpr char defaultSettingsInUse[] =
 /// that the preferences change. Throws Error.
 void storePreferences(Database &database, const Settings &settings);
 
-/// The same, and when another program holds the database, the user may try again once it has let go. Other
-/// failures are thrown.
-void storePreferences(Database &database, Prompts &prompts, const Settings &settings);
+/// The same, and when another program holds the database, the user may try again once it has let go, and is
+/// told after Abort or Ignore that nothing was stored. Other failures are thrown. True when they were stored.
+bool storePreferences(Database &database, Prompts &prompts, const Settings &settings);
 
 } // namespace tarvello

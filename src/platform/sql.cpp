@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <QScopeGuard>
+
 #define SQLITE_HAS_CODEC
 #include <sqlcipher/sqlite3.h>
 
@@ -181,6 +183,30 @@ bool Connection::hasColumn(const QByteArray &table, const QString &column)
             return true;
     }
     return false;
+}
+
+void Connection::withoutWaiting(const std::function<void()> &step)
+{
+    const bool spent = m_busyWaitSpent;
+    m_busyWaitSpent = true;
+    // A statement that got through has cleared it.
+    const auto restore = qScopeGuard([this, spent] { m_busyWaitSpent = spent && m_busyWaitSpent; });
+    step();
+}
+
+void Connection::copyInto(Connection &destination)
+{
+    // The read lock is taken first, so that a busy source is named as such and the copy sees one moment.
+    executeScript("BEGIN");
+    const auto endRead = qScopeGuard([this] { sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr); });
+    texts("SELECT count(*) FROM sqlite_master");
+    sqlite3_backup *backup = sqlite3_backup_init(destination.m_handle, "main", m_handle, "main");
+    if (!backup)
+        destination.check(sqlite3_errcode(destination.m_handle));
+    const int copied = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    destination.check(copied == SQLITE_DONE ? finished : copied);
+    destination.m_busyWaitSpent = false;
 }
 
 int Connection::lastInsertedId() const

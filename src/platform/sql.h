@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 
@@ -112,6 +113,15 @@ public:
 
     /// The next statement waits for another program in full again, as the user asked to try again.
     void waitAnew() { m_busyWaitSpent = false; }
+
+    /// Runs `step` with statements that fail at once while another program holds the file. Afterwards they
+    /// wait as they would have.
+    void withoutWaiting(const std::function<void()> &step);
+
+    /// Replaces the content of `destination` with this database's, page by page through the engine and under
+    /// its locks: what was committed here when the copy began, put into `destination` as one transaction, so
+    /// that another program that has either open goes on safely. An encrypted one needs the same password.
+    void copyInto(Connection &destination);
 
 private:
     friend class Query;

@@ -4,61 +4,77 @@
 #include "platform/folderlock.h"
 
 #include <QDir>
-#include <QScopeGuard>
 
 namespace tarvello {
 
 namespace {
 
 /// It is the copy that is checked, since that is what will be relied on.
-void fillAndCheck(files::Replacement &file, const QString &source, const QString &password)
+void check(sql::Connection &copy)
 {
-    file.writeContentOf(source);
-    sql::Connection copy(file.draftPath(), password, sql::Connection::Mode::ReadOnly);
     Database::verify(copy);
     if (copy.texts("SELECT 1 FROM globaal").isEmpty())
         throw Error(Error::BadFileFormat, "The settings row is missing");
+}
+
+/// After Abort or Ignore, so that nobody takes it for done.
+bool said(Prompts &prompts, StepResult result, const QString &notDone)
+{
+    if (result != StepResult::Done)
+        prompts.inform(notDone, Prompts::Icon::Warning);
+    return result == StepResult::Done;
+}
+
+bool isDatabaseItself(const Database &database, const QString &path)
+{
+    return FileStamp::of(path) == FileStamp::of(database.path());
 }
 
 } // namespace
 
 bool compactDatabase(Database &database, Prompts &prompts)
 {
-    const QString compacted = QFileInfo(database.path()).dir().filePath("tarvello.tmp");
-    files::remove(compacted);
+    // Where the compactions of earlier versions left their copy.
+    files::remove(QFileInfo(database.path()).dir().filePath("tarvello.tmp"));
     try {
-        database.compactDatabase(compacted);
+        return said(prompts, database.attemptWhileHeld(prompts, [&database] { database.compact(); }),
+                    "The database was not compacted");
     } catch (const Error &error) {
         prompts.inform(error.description(), Prompts::Icon::Warning);
         return false;
     }
-    const auto cleanUp = qScopeGuard([&compacted] { tryQuietly([&] { files::remove(compacted); }); });
-    restoreDatabase(database, compacted);
+}
+
+bool backUpDatabase(Database &database, Prompts &prompts, const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QFileInfo(database.path()).fileName());
+    if (isDatabaseItself(database, path))
+        throw Error(Error::PermissionDenied, "The backup would replace the database itself");
+    files::Replacement backup(path);
+    const StepResult copied = database.attemptWhileHeld(prompts, [&] {
+        sql::Connection copy(backup.draftPath(), database.password());
+        // A journal that a kill left beside the draft would be played back into the next one.
+        copy.executeScript("PRAGMA journal_mode = MEMORY");
+        database.connection().copyInto(copy);
+        check(copy);
+    });
+    if (!said(prompts, copied, "The database was not backed up"))
+        return false;
+    backup.commit();
     return true;
 }
 
-void backUpDatabase(const Database &database, const QString &folder)
+bool restoreDatabase(Database &database, Prompts &prompts, const QString &source)
 {
-    const QString path = QDir(folder).filePath(QFileInfo(database.path()).fileName());
-    if (FileStamp::of(path) == FileStamp::of(database.path()))
-        throw Error(Error::PermissionDenied, "The backup would replace the database itself");
-    files::Replacement backup(path);
-    fillAndCheck(backup, database.path(), database.password());
-    backup.commit();
-}
-
-void restoreDatabase(Database &database, const QString &source)
-{
-    files::Replacement file(database.path());
-    fillAndCheck(file, source, database.password());
-    database.close();
-    try {
-        file.commit();
-    } catch (const Error &) {
-        database.open();
-        throw;
-    }
-    database.open();
+    // It would wait for itself.
+    if (isDatabaseItself(database, source))
+        return true;
+    const StepResult restored = database.attemptWhileHeld(prompts, [&] {
+        sql::Connection copy(source, database.password(), sql::Connection::Mode::ReadOnly);
+        check(copy);
+        copy.copyInto(database.connection());
+    });
+    return said(prompts, restored, "The database was not restored");
 }
 
 } // namespace tarvello

@@ -3,17 +3,21 @@
 #include "core/database.h"
 #include "core/prompts.h"
 
-/// Work on the database's file. A new file is always made and checked beside the one that it replaces, and
-/// then renamed over it, so there is a good one at every moment. A failure throws Error and changes nothing.
+/// Work on the database as a whole. Another program may have it open, so it is read and changed only through
+/// the engine, under its locks: a copy holds what was committed, and the live file is changed in place, in
+/// one transaction, never replaced. While another program holds it, the user is asked as for every write,
+/// with Abort, Retry and Ignore. Each returns whether the work was done; other failures throw Error, and
+/// change nothing.
 namespace tarvello {
 
-/// False, after showing the engine's text, when the engine could not compact it.
+/// Also false, after showing the engine's text, when the engine could not compact it.
 bool compactDatabase(Database &database, Prompts &prompts);
 
-/// Copies it into `folder`, under its own name.
-void backUpDatabase(const Database &database, const QString &folder);
+/// Copies it into `folder`, under its own name, replacing an earlier backup only with a sound one.
+bool backUpDatabase(Database &database, Prompts &prompts, const QString &folder);
 
-/// Replaces it by a copy of `source`, which must open with its password, be intact and have its tables.
-void restoreDatabase(Database &database, const QString &source);
+/// Replaces its content by that of `source`, which must open with its password, be intact and have its
+/// tables.
+bool restoreDatabase(Database &database, Prompts &prompts, const QString &source);
 
 } // namespace tarvello

@@ -12,12 +12,17 @@ using testing::ElementsAre;
 using testing::Not;
 using DatabaseTest = ServicesTest;
 
-TEST_F(DatabaseTest, APasswordEncryptsTheFileAndItsCompactedCopy)
+TEST_F(DatabaseTest, APasswordEncryptsTheFileWhenCompactedAndItsCopies)
 {
     moreDeployment = "[database]\npassword=secret\n";
     addList(services(), "Confidential", {}, {"IBM"});
-    const QString copy = installation.folder().file("tarvello.tmp");
-    services().database.compactDatabase(copy);
+    services().database.compact();
+    const QString copy = installation.folder().file("copy.tvl");
+    files::create(copy, {});
+    {
+        sql::Connection connection(copy, "secret");
+        services().database.connection().copyInto(connection);
+    }
 
     for (const QString &path : {services().database.path(), copy}) {
         const QByteArray before = files::read(path);
@@ -28,7 +33,6 @@ TEST_F(DatabaseTest, APasswordEncryptsTheFileAndItsCompactedCopy)
         EXPECT_THAT(Database(path, "secret").connection().texts("SELECT Listname FROM Lists"),
                     ElementsAre("Confidential"));
     }
-    EXPECT_THROW(services().database.compactDatabase(copy), Error);
 }
 
 TEST_F(DatabaseTest, InstallingAgainOverwritesNothing)

@@ -307,7 +307,7 @@ TEST_F(Closing, DuringMaintenanceThatWaitsForAnotherWindow)
 {
     addLists();
     const QString backups = installation.makeFolder("backups");
-    backUpDatabase(services().database, backups);
+    backUpDatabase(services().database, prompts, backups);
     exitProgram();
     service.fail("/", standin::Fault::Stall);
     const std::tuple<QString, QString, QString, QString> windows[] = {

@@ -71,7 +71,7 @@ void prepareDatabase(Session &session)
 {
     Services &services = session.services;
     const int id = addList(services, "Backed up", {}, numberedCodes(200)).id;
-    backUpDatabase(services.database, session.folder("backup"));
+    backUpDatabase(services.database, services.prompts, session.folder("backup"));
     services.lists.deleteList(id);
     services.database.connection().execute("DELETE FROM fondsen WHERE codeyahoo LIKE 'S%'");
     addList(services, "Later", {}, {"IBM"});
@@ -85,13 +85,14 @@ QStringList compact(Session &session)
 
 QStringList backUp(Session &session)
 {
-    backUpDatabase(session.services.database, session.folder("backup"));
+    backUpDatabase(session.services.database, session.services.prompts, session.folder("backup"));
     return {};
 }
 
 QStringList restore(Session &session)
 {
-    restoreDatabase(session.services.database, session.folder("backup") + "tarvellopro.tvl");
+    restoreDatabase(session.services.database, session.services.prompts,
+                    session.folder("backup") + "tarvellopro.tvl");
     return {};
 }
 

@@ -201,4 +201,47 @@ TEST_F(ScheduledDownload, DeleteWhileAnotherProgramHoldsTheDatabaseIsDoneOnRetry
     EXPECT_THAT(child<Grid>(window, "ListView1").rows(), IsEmpty());
 }
 
+TEST_F(ScheduledDownload, WhatAnotherProgramKeepsOutIsAskedForOnceAndSaidToBeNotStored)
+{
+    using Button = Prompts::Button;
+    const int id = addAsciiList("Mine", {"IBM"});
+    addAsciiList("Other", {});
+    services().lists.setDownloadScheduled(id, true);
+    const QStringList before = storedTimes();
+    QWidget &window = openWindow();
+    services().database.setBusyWait(100ms);
+    DatabaseHolder other(services().database.path(), "IMMEDIATE");
+    const auto held = Has(u"Another program holds the database");
+
+    // Abort ends the addition, before the schedule is asked for.
+    bool scheduleShown = false;
+    inDialog("frmBrowseLists", [](QWidget &chooser) { click(chooser, "command1"); });
+    inDialog("frmSchedule", [&scheduleShown](QWidget &dialog) {
+        scheduleShown = true;
+        click(dialog, "cmdCancel");
+    });
+    prompts.willPress({Button::Abort});
+    click(window, "btnAdd");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(held, "The change was not stored"));
+    EXPECT_FALSE(scheduleShown);
+    click(window, "btnModify"); // a look, cancelled: nothing to store
+    EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+
+    inDialog("frmSchedule", [](QWidget &dialog) {
+        click(dialog, "CheckWeekend");
+        click(dialog, "Command1");
+    });
+    prompts.willPress({Button::Ignore});
+    click(window, "btnModify");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(held, "The change was not stored"));
+
+    prompts.willPress({Button::Yes, Button::Ignore});
+    click(window, "btnDelete");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Are you sure"), held, "The change was not stored"));
+    EXPECT_THAT(gridRows(window, "ListView1"), ElementsAre(Has(u"Mine")));
+
+    other.letGo();
+    EXPECT_EQ(storedTimes(), before);
+}
+
 } // namespace tarvello::test

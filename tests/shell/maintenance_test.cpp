@@ -1,3 +1,4 @@
+#include "support/peers.h"
 #include "support/programtest.h"
 
 #include <QFile>
@@ -5,6 +6,7 @@
 
 namespace tarvello::test {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -19,6 +21,25 @@ protected:
         click(open("menuCompact", "compact"), "Command1");
         settle();
         return prompts.takeTexts();
+    }
+
+    /// Each of the three, with what it says when it succeeded and when it was not done.
+    struct Action
+    {
+        std::function<QStringList()> run;
+        QString succeeded;
+        QString notDone;
+    };
+    QList<Action> actions()
+    {
+        return {
+            {[this] { return compact(); }, "Database Compact/Repair Succeeded",
+             "The database was not compacted"},
+            {[this] { return backUp(folder); }, "Database backup succeeded",
+             "The database was not backed up"},
+            {[this] { return restore(backup); }, "Database restore succeeded",
+             "The database was not restored"},
+        };
     }
 
     QStringList listNames() { return column("SELECT Listname FROM Lists"); }
@@ -86,6 +107,34 @@ TEST_P(MaintenanceWithPassword, CompactShrinksTheFileDespiteALeftOver)
     EXPECT_THAT(listNames(), ElementsAre("Kept", "Later"));
 }
 
+TEST_P(MaintenanceWithPassword, EachWaitsForAnotherWriterAndLeavesASoundDatabase)
+{
+    addList(services(), "Kept", {}, numberedCodes(300));
+    backUp(folder);
+    services().database.setBusyWait(100ms);
+    const QString password = QString::fromUtf8(GetParam());
+    for (const auto &[action, succeeded, notDone] : actions()) {
+        SCOPED_TRACE(succeeded.toStdString());
+        // Its change is in its cache: a backup needs no more than what was committed.
+        const bool waits = !succeeded.contains(u"backup");
+        DatabaseHolder other(liveFile(), "IMMEDIATE", password);
+        prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+        if (waits) {
+            prompts.willPress({Prompts::Button::Retry});
+            EXPECT_THAT(action(), ElementsAre(Has(u"Another program holds the database"), succeeded));
+        } else {
+            EXPECT_THAT(action(), ElementsAre(succeeded));
+        }
+        prompts.whileShown = {};
+        other.letGo();
+        for (const QString &path : {liveFile(), backup})
+            EXPECT_THAT(sql::Connection(path, password).texts("PRAGMA integrity_check"), ElementsAre("ok"));
+    }
+    // The backup holds the change that was committed before it, and the restore put that back.
+    EXPECT_THAT(column("SELECT Market FROM markt WHERE Market = 'Theirs'"), ElementsAre("Theirs"));
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, MaintenanceWithPassword, testing::Values("", "secret"));
 
 TEST_F(MaintenanceTest, AFileThatIsNoGoodDatabaseIsNotRestored)
@@ -114,9 +163,125 @@ TEST_F(MaintenanceTest, ABackupGoesNeitherOntoTheDatabaseNorFromADamagedOne)
     EXPECT_THAT(backUp(folder + "link"), ElementsAre(Has(u"the database itself")));
 
     files::create(backup, "an earlier backup");
-    files::File::openForUpdate(liveFile()).writeAt(4096, QByteArray(8192, 'x'));
+    files::File damaged = files::File::openForUpdate(liveFile());
+    damaged.writeAt(4096, QByteArray(8192, 'x'));
+    damaged.writeAt(24, "\x7f\x7f\x7f\x7f"); // the change counter, so that the program reads it anew
     EXPECT_THAT(backUp(folder), testing::Contains(Has(u"Command4_Click of Form frmBackup")));
     EXPECT_EQ(files::read(backup), "an earlier backup");
+}
+
+/// Another program's write that is still open: a few rows in its cache, or many, of which some reach the
+/// file.
+struct OpenWrite
+{
+    QString begin;
+    int rows;
+    QString end; ///< how it ends while the busy box is up
+};
+
+TEST_F(MaintenanceTest, CompactAndRestoreWaitForAnotherProgramsWriteAndLeaveItsEndToIt)
+{
+    addList(services(), "Kept", {}, numberedCodes(300));
+    const qsizetype backedUp = column("SELECT codeyahoo FROM fondsen").size();
+    backUp(folder);
+    addList(services(), "Later", {}, {});
+    const struct
+    {
+        bool restores;
+        OpenWrite write;
+    } cases[] = {
+        {false, {"BEGIN IMMEDIATE", 1, "COMMIT"}},
+        {false, {"BEGIN", 400, "COMMIT"}},
+        {true, {"BEGIN IMMEDIATE", 1, "COMMIT"}},
+        {true, {"BEGIN", 400, "ROLLBACK"}},
+    };
+    services().database.setBusyWait(100ms);
+    for (const auto &[restores, write] : cases) {
+        SCOPED_TRACE(
+            (write.end + QString::number(write.rows) + (restores ? " restore" : " compact")).toStdString());
+        const qsizetype before = column("SELECT codeyahoo FROM fondsen").size();
+        SqlitePeer other(liveFile());
+        other.beginInsert(write.begin, write.rows);
+        prompts.willPress({Prompts::Button::Retry});
+        prompts.whileShown = [&](const Prompts::Message &message) {
+            if (message.title == u"Error 3005")
+                EXPECT_EQ(other.run(write.end), "ok");
+        };
+        const QStringList messages = restores ? restore(backup) : compact();
+        prompts.whileShown = {};
+
+        EXPECT_THAT(messages, ElementsAre(Has(u"Another program holds the database"),
+                                          restores ? "Database restore succeeded"
+                                                   : "Database Compact/Repair Succeeded"));
+        EXPECT_EQ(other.run("PRAGMA integrity_check"), "ok");
+        const int theirs = write.end == u"COMMIT" && !restores ? write.rows : 0;
+        EXPECT_EQ(other.run("SELECT count(*) FROM fondsen WHERE codeyahoo LIKE 'THEIRS%'"),
+                  QString::number(theirs));
+        EXPECT_EQ(column("SELECT codeyahoo FROM fondsen").size(), restores ? backedUp : before + theirs);
+        EXPECT_EQ(other.run("SELECT Listname FROM Lists ORDER BY Listname"),
+                  restores ? "Kept" : "Kept\nLater");
+        if (restores)
+            addList(services(), "Later", {}, {});
+        EXPECT_EQ(other.run("DELETE FROM fondsen WHERE codeyahoo LIKE 'THEIRS%'"), "ok");
+    }
+}
+
+TEST_F(MaintenanceTest, ABackupHoldsWhatWasCommittedAndWaitsForRowsOnTheirWayToTheFile)
+{
+    addList(services(), "Kept", {}, numberedCodes(300));
+    const QString symbols = QString::number(column("SELECT codeyahoo FROM fondsen").size());
+    const OpenWrite writes[] = {
+        {"BEGIN IMMEDIATE", 0, {}}, // in the other program's cache only: the backup goes ahead
+        {"BEGIN", 50, "ROLLBACK"},
+        {"BEGIN IMMEDIATE", 3000, "ROLLBACK"},
+    };
+    services().database.setBusyWait(100ms);
+    for (const OpenWrite &write : writes) {
+        SCOPED_TRACE(write.rows);
+        SqlitePeer other(liveFile());
+        if (write.end.isEmpty()) {
+            EXPECT_EQ(other.run(write.begin), "ok");
+            EXPECT_EQ(other.run("INSERT INTO markt (Market) VALUES ('Theirs')"), "ok");
+        } else {
+            other.beginInsert(write.begin, write.rows);
+            prompts.willPress({Prompts::Button::Retry});
+        }
+        prompts.whileShown = [&](const Prompts::Message &message) {
+            if (message.title == u"Error 3005")
+                EXPECT_EQ(other.run(write.end), "ok");
+        };
+        QStringList expected{"Database backup succeeded"};
+        if (!write.end.isEmpty())
+            expected.prepend("Another program holds the database " + liveFile()
+                             + ". Try again once it has finished with it.");
+        EXPECT_EQ(backUp(folder), expected);
+        prompts.whileShown = {};
+
+        SqlitePeer copy(backup);
+        EXPECT_EQ(copy.run("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(copy.run("SELECT count(*) FROM fondsen"), symbols);
+        EXPECT_EQ(copy.run("SELECT Listname FROM Lists"), "Kept");
+        EXPECT_EQ(copy.run("SELECT count(*) FROM markt WHERE Market = 'Theirs'"), "0");
+    }
+}
+
+TEST_F(MaintenanceTest, AnotherProgramsLongHoldIsAskedAboutOnceAndWhatWasNotDoneIsSaid)
+{
+    addList(services(), "Kept", {}, {"IBM"});
+    backUp(folder);
+    services().database.setBusyWait(50ms);
+    const QString held =
+        "Another program holds the database " + liveFile() + ". Try again once it has finished with it.";
+    for (const auto &[action, succeeded, notDone] : actions()) {
+        SCOPED_TRACE(notDone.toStdString());
+        DatabaseHolder other(liveFile(), "EXCLUSIVE");
+        for (const Prompts::Button answer : {Prompts::Button::Ignore, Prompts::Button::Abort}) {
+            prompts.willPress({answer});
+            EXPECT_EQ(action(), QStringList({held, notDone}));
+        }
+        other.letGo();
+    }
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
 }
 
 TEST_F(MaintenanceTest, NothingHappensDuringADownloadAndAStoppedOneIsWaitedFor)

@@ -65,19 +65,27 @@ TEST_F(PreferencesTest, AStartWhileAnotherProgramWritesShowsTheStoredChoices)
     EXPECT_THAT(prompts.takeTexts(), ElementsAre());
 }
 
-TEST_F(PreferencesTest, ChoicesThatAnotherProgramKeepsOutAreStoredOnRetry)
+TEST_F(PreferencesTest, ChoicesThatAnotherProgramKeepsOutAreStoredOnRetryOrSaidToBeNotStored)
 {
-    QWidget &window = openWindow();
-    click(window, "Check6");
+    using Button = Prompts::Button;
     services().database.setBusyWait(100ms);
-    DatabaseHolder other(installation.folder().databaseFile(), "IMMEDIATE");
-    prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
-    prompts.willPress({Prompts::Button::Retry});
-    click(window, "cmdCancel");
+    for (const Button answer : {Button::Retry, Button::Ignore, Button::Abort}) {
+        const QStringList before = column("SELECT reject FROM global2");
+        QWidget &window = openWindow();
+        click(window, "Check6");
+        DatabaseHolder other(installation.folder().databaseFile(), "IMMEDIATE");
+        prompts.whileShown = [&other](const Prompts::Message &) { other.letGo(); };
+        prompts.willPress({answer});
+        click(window, "cmdCancel");
 
-    const auto messages = prompts.takeMessages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].title, "Error 3005");
+        const auto messages = prompts.takeMessages();
+        const bool stored = answer == Button::Retry;
+        ASSERT_EQ(messages.size(), stored ? 1 : 2);
+        EXPECT_EQ(messages[0].title, "Error 3005");
+        if (!stored)
+            EXPECT_EQ(messages[1].text, "The change was not stored");
+        EXPECT_EQ(column("SELECT reject FROM global2") == before, !stored);
+    }
     EXPECT_THAT(column("SELECT reject FROM global2"), ElementsAre("-1 "));
 }
 

@@ -64,6 +64,46 @@ TEST_F(StartupTest, AnUnusableDatabaseGivesOneBoxAndStaysUntouched)
     EXPECT_FALSE(files::fileExists(path));
 }
 
+/// Held for longer than a start waits: one box, whose Retry waits again. A write lock keeps out only writes,
+/// and a start writes nothing that the user asked for, so it asks nothing; the toolbar's automatic switch to
+/// small icons in a narrow window is not stored then, and not waited for.
+TEST_F(StartupTest, AStartBesideAnotherProgramAsksOnlyForWhatItNeeds)
+{
+    {
+        Database database(installation.folder().databaseFile(), {});
+        Settings choices;
+        choices.useDelay = false;
+        storePreferences(database, choices);
+        SettingsStore(database).writeSetting("toolbar", "l");
+    }
+    for (const QString &lock : QStringList{"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(lock.toStdString());
+        const bool asks = lock.endsWith(u"EXCLUSIVE");
+        SqlitePeer other(installation.folder().databaseFile());
+        EXPECT_EQ(other.run(lock), "ok");
+        EXPECT_EQ(other.run("INSERT INTO markt (Market) VALUES ('Theirs')"), "ok");
+        const auto program = start();
+        ASSERT_TRUE(program);
+        program->services().database.setBusyWait(50ms);
+        prompts.whileShown = [&other](const Prompts::Message &) { EXPECT_EQ(other.run("COMMIT"), "ok"); };
+        if (asks)
+            prompts.willPress({Prompts::Button::Retry});
+        clock.advance(6s);
+        QWidget &mainWindow = waitForWindow("Hoofdform");
+        if (!asks) {
+            mainWindow.showNormal();
+            mainWindow.resize(640, 480);
+            settle();
+        }
+        EXPECT_EQ(prompts.takeTexts().size(), asks ? 1 : 0);
+        EXPECT_FALSE(program->services().settings.useDelay) << "the stored settings are loaded";
+        prompts.whileShown = {};
+        if (!asks)
+            EXPECT_EQ(other.run("COMMIT"), "ok");
+        EXPECT_EQ(other.run("SELECT toolbar FROM global2"), "l ");
+    }
+}
+
 TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefaultsLater)
 {
     const QString path = installation.folder().databaseFile();

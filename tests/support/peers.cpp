@@ -146,4 +146,45 @@ void startKeyring()
     });
 }
 
+SqlitePeer::SqlitePeer(const QString &database)
+{
+    static constexpr char script[] = R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
+for line in iter(sys.stdin.readline, ""):
+    try:
+        rows = [str(row[0]) for row in db.execute(line)]
+        print("\x1f".join(rows) if rows else "ok", flush=True)
+    except sqlite3.Error as error:
+        print(error, flush=True)
+)py";
+    m_process.start("/usr/bin/python3", {"-c", script, database});
+    if (!m_process.waitForStarted())
+        throw std::runtime_error("Python did not start");
+}
+
+QString SqlitePeer::run(const QString &statement)
+{
+    m_process.write(QString(statement).replace(u'\n', u' ').toUtf8() + '\n');
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(30'000))
+            throw std::runtime_error("Python did not answer: "
+                                     + m_process.readAllStandardError().toStdString());
+    }
+    return QString::fromUtf8(m_process.readLine().chopped(1)).replace(u'\x1f', u'\n');
+}
+
+void SqlitePeer::beginInsert(const QString &begin, int rows)
+{
+    for (const QString &statement :
+         {QString("PRAGMA cache_size = 2"), begin,
+          QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                  "INSERT INTO fondsen (codeyahoo, naamyahoo, marktid) SELECT 'THEIRS' || i, "
+                  "replace(hex(zeroblob(100)), '0', 'x'), 1 FROM n")
+              .arg(rows)}) {
+        if (const QString said = run(statement); said != u"ok")
+            throw std::runtime_error(statement.toStdString() + ": " + said.toStdString());
+    }
+}
+
 } // namespace tarvello::test

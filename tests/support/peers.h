@@ -63,4 +63,24 @@ private:
 /// because the keyring's client library ends a process whose bus has gone.
 void startKeyring();
 
+/// Another program on an unencrypted database: Python's own SQLite, which runs the statements that it is
+/// given one at a time, BEGIN and COMMIT included, and never waits for a lock.
+class SqlitePeer
+{
+public:
+    explicit SqlitePeer(const QString &database);
+
+    /// The first column of the rows, one a line; "ok" for a statement without rows, or the engine's
+    /// complaint.
+    QString run(const QString &statement);
+
+    /// Begins a transaction with `rows` new symbols of 200 characters, as `begin` ("BEGIN", "BEGIN
+    /// IMMEDIATE") would, and with room for two pages in its cache, so that more than a few rows reach the
+    /// file before they are committed.
+    void beginInsert(const QString &begin, int rows);
+
+private:
+    Daemon m_process;
+};
+
 } // namespace tarvello::test

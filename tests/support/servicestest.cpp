@@ -2,7 +2,8 @@
 
 namespace tarvello::test {
 
-DatabaseHolder::DatabaseHolder(const QString &path, const QByteArray &lock) : m_connection(path, {})
+DatabaseHolder::DatabaseHolder(const QString &path, const QByteArray &lock, const QString &password)
+    : m_connection(path, password)
 {
     m_connection.execute("BEGIN " + lock);
     m_connection.execute("INSERT INTO markt (Market) VALUES ('Theirs')");

@@ -13,7 +13,7 @@ namespace tarvello::test {
 class DatabaseHolder
 {
 public:
-    DatabaseHolder(const QString &path, const QByteArray &lock);
+    DatabaseHolder(const QString &path, const QByteArray &lock, const QString &password = {});
     ~DatabaseHolder() { letGo(); }
     Q_DISABLE_COPY_MOVE(DatabaseHolder)
 

@@ -138,6 +138,36 @@ TEST_F(StartPageTest, TheChoosersTicksWaitForAnotherProgramOnRetry)
     EXPECT_FALSE(services().lists.getList(daily)->download);
 }
 
+TEST_F(StartPageTest, WhatAnotherProgramKeepsOutIsSaidToBeNotStoredAndALookAsksNothing)
+{
+    addAsciiList("Daily");
+    symbolWindows().refreshStartPage();
+    auto *page = qobject_cast<ChildWindow *>(&startPage());
+    auto *downloader = qobject_cast<ChildWindow *>(&open("menudownloadnow", "Autodownload"));
+    services().database.setBusyWait(50ms);
+    std::optional<DatabaseHolder> other(std::in_place, services().database.path(), "EXCLUSIVE");
+    const auto held = Has(u"Another program holds the database");
+
+    for (ChildWindow *window : {page, downloader, page})
+        mainWindow().workspace().bringToFront(window);
+    EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+    EXPECT_EQ(textOf(*page, "Label10"), "Visit our web site");
+
+    prompts.willPress({Button::Yes, Button::Ignore});
+    click(*page, "btnDelete");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Are you sure"), held, "The change was not stored"));
+
+    other.reset();
+    other.emplace(services().database.path(), "IMMEDIATE");
+    prompts.willPress({Button::Abort});
+    inDialog("frmBrowseLists", [](QWidget &chooser) { click(chooser, "command1"); });
+    ListChooser::choose(services(), ListChooser::Purpose::Download, nullptr);
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(held, "The change was not stored"));
+
+    other.reset();
+    EXPECT_THAT(column("SELECT Listname FROM Lists"), ElementsAre("Daily"));
+}
+
 TEST_F(StartPageTest, TheChooserOffersTheListsThatFitItsPurpose)
 {
     using Purpose = ListChooser::Purpose;

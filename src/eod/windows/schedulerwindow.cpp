@@ -136,9 +136,9 @@ void SchedulerWindow::setCell(int listId, int column, const QString &text)
 void SchedulerWindow::addList()
 {
     const int id = ListChooser::choose(m_services, ListChooser::Purpose::Schedule, this);
-    if (id == 0)
+    // Abort and Ignore end it: the list was not scheduled, and the user was told so.
+    if (id == 0 || !m_services.lists.setDownloadScheduled(id, true))
         return;
-    m_services.lists.setDownloadScheduled(id, true);
     if (std::optional<SymbolList> list = m_services.lists.getList(id)) {
         list->schedule = {};
         if (!ModalDialog<ScheduleDialog>(m_services, *list, this).exec().has_value())

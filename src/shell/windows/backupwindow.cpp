@@ -26,10 +26,12 @@ QString BackupWindow::complaint() const
     return files::folderExists(location()) ? QString() : QString("The folder does not exist");
 }
 
-void BackupWindow::work()
+bool BackupWindow::work()
 {
-    backUpDatabase(services().database, location());
+    if (!backUpDatabase(services().database, services().prompts, location()))
+        return false;
     services().prompts.inform("Database backup succeeded", Prompts::Icon::Information);
+    return true;
 }
 
 } // namespace tarvello

@@ -44,18 +44,20 @@ CompactWindow::CompactWindow(Services &services, Maintenance &maintenance, QWidg
 
 Task<> CompactWindow::work(std::stop_token stop)
 {
-    if (co_await m_maintenance.perform(this, procedure, [this] { compact(); }, stop))
+    if (co_await m_maintenance.perform(this, procedure, [this] { return compact(); }, stop))
         accept();
     m_working->hide();
 }
 
-void CompactWindow::compact()
+bool CompactWindow::compact()
 {
     m_working->show();
     repaint();
     // The user cannot reach the window meanwhile: the work keeps the event loop waiting.
-    if (compactDatabase(m_services.database, m_services.prompts))
-        m_services.prompts.inform("Database Compact/Repair Succeeded");
+    if (!compactDatabase(m_services.database, m_services.prompts))
+        return false;
+    m_services.prompts.inform("Database Compact/Repair Succeeded");
+    return true;
 }
 
 } // namespace tarvello

@@ -21,7 +21,7 @@ protected:
     Task<> work(std::stop_token stop) override;
 
 private:
-    void compact();
+    bool compact();
 
     Services &m_services;
     Maintenance &m_maintenance;

@@ -57,7 +57,7 @@ Task<> LocationWindow::run(std::stop_token stop)
 {
     if (const QString text = complaint(); !text.isEmpty())
         m_services.prompts.inform(text, Prompts::Icon::Critical);
-    else if (co_await m_maintenance.perform(this, m_procedure, [this] { work(); }, stop))
+    else if (co_await m_maintenance.perform(this, m_procedure, [this] { return work(); }, stop))
         close();
 }
 

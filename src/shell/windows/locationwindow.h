@@ -38,8 +38,8 @@ protected:
     /// Why the work cannot start with this location; empty when it can.
     virtual QString complaint() const = 0;
 
-    /// Called once the other windows have closed. Throws Error.
-    virtual void work() = 0;
+    /// Called once the other windows have closed. Throws Error; false when it was not done.
+    virtual bool work() = 0;
 
 private:
     void choose();

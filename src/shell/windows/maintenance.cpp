@@ -36,13 +36,16 @@ void Maintenance::showCompactWindow()
     m_compactWindow->activateWindow();
 }
 
-Task<bool> Maintenance::perform(QWidget *window, QString procedure, std::function<void()> work,
+Task<bool> Maintenance::perform(QWidget *window, QString procedure, std::function<bool()> work,
                                 std::stop_token stop)
 {
     bool done = false;
-    if (co_await closeOtherWindows(window, stop)) {
+    const bool closed = co_await closeOtherWindows(window, stop);
+    // The work and the start page after it are one action of the user's, which asks once.
+    const Database::AskingOnce askingOnce(m_services.database);
+    if (closed) {
         const WaitCursor waiting;
-        done = runProcedure(m_services.prompts, procedure, work);
+        runProcedure(m_services.prompts, procedure, [&] { done = work(); });
     }
     emit startPageDue();
     co_return done;

@@ -20,8 +20,8 @@ public:
     Maintenance(Services &services, MainWindow &mainWindow);
 
     /// Closes every window but `window`, waits until they have gone, and runs `work` as `procedure`.
-    /// False when a window refused, a stop came first or the work failed.
-    Task<bool> perform(QWidget *window, QString procedure, std::function<void()> work, std::stop_token stop);
+    /// False when a window refused, a stop came first, or the work failed or was not done.
+    Task<bool> perform(QWidget *window, QString procedure, std::function<bool()> work, std::stop_token stop);
 
 signals:
     void startPageDue();

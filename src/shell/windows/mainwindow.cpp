@@ -129,7 +129,7 @@ void MainWindow::updateRunCommands()
 void MainWindow::showStoredToolbarMode()
 {
     // Only shown, not asked for: while another program holds the database, the toolbar stays as it is.
-    tryQuietly([this] {
+    m_services.database.tryQuietly([this] {
         m_menu.showToolbarCaptions(SettingsStore(m_services.database).readSetting("toolbar", "l") != u"s");
     });
 }
@@ -143,9 +143,13 @@ void MainWindow::setToolbarMode(ToolbarMode mode)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // The captions stay away after the window is widened again, until the user asks for them.
-    if (frameGeometry().width() <= narrowWidth)
-        setToolbarMode(ToolbarMode::Small);
+    // The captions stay away after the window is widened again, until the user asks for them. Nobody asked
+    // for this, so while another program holds the database it is not stored, and not waited for.
+    if (frameGeometry().width() <= narrowWidth) {
+        m_menu.showToolbarCaptions(false);
+        m_services.database.tryQuietly(
+            [this] { SettingsStore(m_services.database).writeSetting("toolbar", "s"); });
+    }
 }
 
 void MainWindow::changeEvent(QEvent *event)

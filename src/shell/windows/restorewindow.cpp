@@ -37,11 +37,13 @@ QString RestoreWindow::complaint() const
     return location().endsWith(u"tvl") ? QString() : QString("The file does not exist");
 }
 
-void RestoreWindow::work()
+bool RestoreWindow::work()
 {
-    restoreDatabase(services().database, location());
+    if (!restoreDatabase(services().database, services().prompts, location()))
+        return false;
     initDatabase(services().database, services().prompts, services().settings);
     services().prompts.inform("Database restore succeeded", Prompts::Icon::Information);
+    return true;
 }
 
 } // namespace tarvello

@@ -15,7 +15,7 @@ public:
 protected:
     QString chooseLocation() override;
     QString complaint() const override;
-    void work() override;
+    bool work() override;
 };
 
 } // namespace tarvello

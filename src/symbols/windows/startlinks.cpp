@@ -27,6 +27,9 @@ QGroupBox *linkFrame(const QString &objectName, const QString &title,
     return frame;
 }
 
+constexpr char firstCaption[] = "Visit our web site";
+constexpr char secondCaption[] = "Check for update";
+
 void showHovered(QWidget &link, bool hovered)
 {
     QPalette colours = link.palette();
@@ -38,8 +41,8 @@ void showHovered(QWidget &link, bool hovered)
 
 StartLinks::StartLinks(Services &services)
     : m_services(services)
-    , m_firstLink(link("Label10", {}, [this] { openTarget("label10tag"); }))
-    , m_secondLink(link("Label12", {}, [this] { followSecondLink(); }))
+    , m_firstLink(link("Label10", firstCaption, [this] { openTarget("label10tag"); }))
+    , m_secondLink(link("Label12", secondCaption, [this] { followSecondLink(); }))
 {
     const auto wizardLink = [this](const QString &objectName, const QString &text, Wizard wizard) {
         return link(objectName, text, [this, wizard] { emit wizardRequested(wizard); });
@@ -64,9 +67,15 @@ StartLinks::StartLinks(Services &services)
 
 void StartLinks::readSettings()
 {
-    SettingsStore &settings = m_services.settingsStore;
-    m_firstLink->setText(settings.readSetting("label10", "Visit our web site").trimmed());
-    m_secondLink->setText(settings.readSetting("label12", "Check for update").trimmed());
+    // Read whenever the page is activated, which is not asking for them: while another program holds the
+    // database, the captions stay as they are.
+    m_services.database.tryQuietly([this] {
+        SettingsStore settings(m_services.database);
+        const QString first = settings.readSetting("label10", firstCaption).trimmed();
+        const QString second = settings.readSetting("label12", secondCaption).trimmed();
+        m_firstLink->setText(first);
+        m_secondLink->setText(second);
+    });
 }
 
 bool StartLinks::eventFilter(QObject *watched, QEvent *event)

@@ -117,8 +117,8 @@ void StartPage::deleteList()
         || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,
                                        Prompts::Button::No))
         return;
-    m_services.lists.deleteList(listId);
-    emit listDeleted();
+    if (m_services.lists.deleteList(listId))
+        emit listDeleted();
 }
 
 void StartPage::openSearch()
