@@ -1,6 +1,7 @@
 #include "platform/sql.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 #include <QScopeGuard>
 
@@ -145,6 +146,18 @@ void Connection::check(int result)
         throw Error(Error::Database + result,
                     QString("Another program holds the database %1. Try again once it has finished with it.")
                         .arg(QString::fromUtf8(sqlite3_db_filename(m_handle, "main"))));
+    }
+    if ((result & 0xff) == SQLITE_CANTOPEN) {
+        // The engine's words for a file beside the database that it could not make, such as the journal
+        // that a write needs, leave out what stood in the way; a draft of our own, made and dropped, tells.
+        const QString path = QString::fromUtf8(sqlite3_db_filename(m_handle, "main"));
+        try {
+            if (!path.isEmpty())
+                files::Replacement probe(path);
+        } catch (const Error &obstacle) {
+            if (obstacle.isObstacle())
+                throw Error(Error::Database + result, obstacle.description());
+        }
     }
     throw Error(Error::Database + result, QString::fromUtf8(sqlite3_errmsg(m_handle)));
 }
