@@ -101,34 +101,6 @@ void MariaDbServer::createTable(const QString &name)
             "BIGINT, KEY (code, date))");
 }
 
-HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
-{
-    static constexpr char script[] = R"py(
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1], isolation_level=None)
-db.execute('BEGIN ' + sys.argv[2])
-db.execute("INSERT INTO markt (Market) VALUES ('Theirs')")
-print('holding', flush=True)
-sys.stdin.read()
-db.execute('ROLLBACK')
-)py";
-    m_process.start("/usr/bin/python3", {"-c", script, path, QString::fromLatin1(lock)});
-    waitUntil([this] {
-        if (m_process.state() == QProcess::NotRunning)
-            throw std::runtime_error("The holding program ended: "
-                                     + m_process.readAllStandardError().toStdString());
-        return m_process.canReadLine();
-    });
-}
-
-void HoldingProgram::letGo()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.closeWriteChannel();
-    waitUntil([this] { return m_process.state() == QProcess::NotRunning; });
-}
-
 void startKeyring()
 {
     auto *bus = new Daemon(qApp);
@@ -146,11 +118,11 @@ void startKeyring()
     });
 }
 
-SqlitePeer::SqlitePeer(const QString &database)
+SqlitePeer::SqlitePeer(const QString &database, std::chrono::seconds lockWait)
 {
     static constexpr char script[] = R"py(
 import sqlite3, sys
-db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=0)
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=int(sys.argv[2]))
 for line in iter(sys.stdin.readline, ""):
     try:
         rows = [str(row[0]) for row in db.execute(line)]
@@ -158,7 +130,7 @@ for line in iter(sys.stdin.readline, ""):
     except sqlite3.Error as error:
         print(error, flush=True)
 )py";
-    m_process.start("/usr/bin/python3", {"-c", script, database});
+    m_process.start("/usr/bin/python3", {"-c", script, database, QString::number(lockWait.count())});
     if (!m_process.waitForStarted())
         throw std::runtime_error("Python did not start");
 }
@@ -174,6 +146,12 @@ QString SqlitePeer::run(const QString &statement)
     return QString::fromUtf8(m_process.readLine().chopped(1)).replace(u'\x1f', u'\n');
 }
 
+void SqlitePeer::execute(const QString &statement)
+{
+    if (const QString said = run(statement); said != u"ok")
+        throw std::runtime_error(statement.toStdString() + ": " + said.toStdString());
+}
+
 void SqlitePeer::beginInsert(const QString &begin, int rows)
 {
     for (const QString &statement :
@@ -181,10 +159,21 @@ void SqlitePeer::beginInsert(const QString &begin, int rows)
           QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                   "INSERT INTO fondsen (codeyahoo, naamyahoo, marktid) SELECT 'THEIRS' || i, "
                   "replace(hex(zeroblob(100)), '0', 'x'), 1 FROM n")
-              .arg(rows)}) {
-        if (const QString said = run(statement); said != u"ok")
-            throw std::runtime_error(statement.toStdString() + ": " + said.toStdString());
-    }
+              .arg(rows)})
+        execute(statement);
+}
+
+HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
+    : m_peer(path, std::chrono::seconds(5))
+{
+    m_peer.execute("BEGIN " + QString::fromLatin1(lock));
+    m_peer.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
+}
+
+void HoldingProgram::letGo()
+{
+    if (std::exchange(m_holding, false))
+        m_peer.execute("ROLLBACK");
 }
 
 } // namespace tarvello::test

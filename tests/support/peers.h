@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 /// Real servers, each for one test. A failure throws, failing the test.
 namespace tarvello::test {
 
@@ -42,37 +44,23 @@ private:
     Daemon m_daemon;
 };
 
-/// Another program that holds the database, as a user's own script would: Python's SQLite module in a process
-/// of its own. IMMEDIATE keeps out other writers; EXCLUSIVE keeps out readers too.
-class HoldingProgram
-{
-public:
-    /// Returns once it holds the database.
-    HoldingProgram(const QString &path, const QByteArray &lock);
-    ~HoldingProgram() { letGo(); }
-    Q_DISABLE_COPY_MOVE(HoldingProgram)
-
-    /// Undoes its change and ends.
-    void letGo();
-
-private:
-    Daemon m_process;
-};
-
 /// Gives this process a session bus with an unlocked keyring. They last as long as the application object,
 /// because the keyring's client library ends a process whose bus has gone.
 void startKeyring();
 
 /// Another program on an unencrypted database: Python's own SQLite, which runs the statements that it is
-/// given one at a time, BEGIN and COMMIT included, and never waits for a lock.
+/// given one at a time, BEGIN and COMMIT included. It waits for a lock as long as it is told: not at all,
+/// unless told otherwise.
 class SqlitePeer
 {
 public:
-    explicit SqlitePeer(const QString &database);
+    explicit SqlitePeer(const QString &database, std::chrono::seconds lockWait = {});
 
     /// The first column of the rows, one a line; "ok" for a statement without rows, or the engine's
     /// complaint.
     QString run(const QString &statement);
+    /// As run(), for a statement that must succeed.
+    void execute(const QString &statement);
 
     /// Begins a transaction with `rows` new symbols of 200 characters, as `begin` ("BEGIN", "BEGIN
     /// IMMEDIATE") would, and with room for two pages in its cache, so that more than a few rows reach the
@@ -81,6 +69,24 @@ public:
 
 private:
     Daemon m_process;
+};
+
+/// Another program that holds the database, as a user's own script would, until it lets go. IMMEDIATE keeps
+/// out other writers; EXCLUSIVE keeps out readers too.
+class HoldingProgram
+{
+public:
+    /// Returns once it holds the database.
+    HoldingProgram(const QString &path, const QByteArray &lock);
+    ~HoldingProgram() { letGo(); }
+    Q_DISABLE_COPY_MOVE(HoldingProgram)
+
+    /// Undoes its change.
+    void letGo();
+
+private:
+    SqlitePeer m_peer;
+    bool m_holding = true;
 };
 
 } // namespace tarvello::test
