@@ -122,7 +122,11 @@ Task<> HistoryRun::retryMissing()
     emit retryStarted();
     beginPass();
     QList<HistoryOutcome> rows;
-    collectSymbols([&] { rows = m_outcomes.takeMissing(); });
+    if (collectSymbols([&] { rows = m_outcomes.takeMissing(); }) == StepResult::Ignored) {
+        // Their rows stay for a later try; the report could not read them either.
+        m_export.addMessage("The missing quotes could not be read, so they were not downloaded");
+        co_return;
+    }
     startProgress(rows.size());
 
     while (!rows.isEmpty()) {

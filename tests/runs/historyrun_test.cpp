@@ -258,6 +258,29 @@ TEST_F(HistoryRunTest, AListThatAnotherProgramKeptOutIsRetriedOrReported)
     }
 }
 
+/// Missing quotes that another program keeps out of reach, after the user answered Ignore, are not passed
+/// over in silence; their rows stay for a later try.
+TEST_F(HistoryRunTest, MissingQuotesThatAnotherProgramKeepsOutAreSaidToBeNotDownloaded)
+{
+    service.serve("/table.csv", "Date,Open,High,Low,Close,Volume\n2010-01-0");
+    add(ExportFormat::Ascii, ".ASC", {"A"});
+    ASSERT_TRUE(download(week).missingAfterRetry);
+    services().database.setBusyWait(50ms);
+
+    std::optional<DatabaseHolder> other(std::in_place, services().database.path(), "EXCLUSIVE");
+    prompts.willPress({Prompts::Button::Ignore});
+    HistoryRun run(services(), catalog, stop.get_token());
+    const HistoryRun::Result result = await(run.downloadMissing(nullptr));
+    other.reset();
+
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    EXPECT_THAT(result.messages,
+                ElementsAre("The missing quotes could not be read, so they were not downloaded"));
+    EXPECT_FALSE(result.missingAfterRetry);
+    EXPECT_EQ(service.requests("/table.csv").size(), 2 * services().settings.requestAttempts);
+    EXPECT_THAT(rows("nietgelukt"), ElementsAre("A 2010-01-04 2010-01-08"));
+}
+
 TEST_F(HistoryRunTest, EveryFormatKeepsTheSameLineOfADayAndNoneADayThatWasNotAskedFor)
 {
     MetaStockServices metaStock(services());
