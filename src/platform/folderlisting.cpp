@@ -18,7 +18,7 @@ namespace tarvello {
 namespace {
 
 /// A relative folder would scatter files over whatever the current directory happens to be.
-const QString &absolute(const QString &folder)
+QString absolute(const QString &folder)
 {
     if (!QDir::isAbsolutePath(folder))
         throw Error(Error::PathNotFound, QString("\"%1\" is not the full path of a folder").arg(folder));

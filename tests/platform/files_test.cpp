@@ -36,57 +36,33 @@ void beforeOpening(const char *path)
         std::exchange(beforeOpeningThroughL2, {})();
 }
 
-mode_t modeOf(int flags, va_list arguments)
-{
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
-}
-
-int openAt(int folder, const char *path, int flags, mode_t mode)
-{
-    beforeOpening(path);
-    return int(::syscall(SYS_openat, folder, path, flags, mode));
-}
-
 } // namespace
 
-// The system's opens, as this program's own, so that the swap comes between a look and its open.
+// Stand in for the system's opens, which the program's code calls here, so that a swap can come between a
+// look at a path and its open.
 extern "C" {
-
-int open(const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return openAt(AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return openAt(AT_FDCWD, path, flags, mode);
-}
 
 int openat(int folder, const char *path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
     va_end(arguments);
-    return openAt(folder, path, flags, mode);
+    beforeOpening(path);
+    return int(::syscall(SYS_openat, folder, path, flags, mode));
 }
 
-int openat64(int folder, const char *path, int flags, ...)
+int open(const char *path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
     va_end(arguments);
-    return openAt(folder, path, flags, mode);
+    return openat(AT_FDCWD, path, flags, mode);
 }
+
+int openat64(int folder, const char *path, int flags, ...) __attribute__((alias("openat")));
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 } // extern "C"
 
