@@ -100,6 +100,17 @@ TEST_F(HistoryRunTest, AnAnswerCutShortIsAFailedDownloadThatIsAskedForAgainAndRe
               crlfLines({"20100105,10.5,10.5,10.5,10.5,10", "20100106,10.5,10.5,10.5,10.5,10"}));
 }
 
+TEST_F(HistoryRunTest, TheOldestDaysThatAnAnswerWithoutALengthLostCountAsDownloadedOnceTheRetryHasThem)
+{
+    add(ExportFormat::Ascii, ".ASC", {"A"});
+    service.fail("s=a&", Fault::LoseLastLine, 1);
+
+    EXPECT_FALSE(download(week).missingAfterRetry);
+
+    EXPECT_THAT(service.requests("s=a&").last(), Has(u"&a=0&b=4&c=2010&d=0&e=4&f=2010"));
+    EXPECT_THAT(rows("gelukt"), ElementsAre("A 2010-01-04 2010-01-08"));
+}
+
 TEST_F(HistoryRunTest, ExaminingStartsEachSymbolAtItsOwnLastDayOrElseAtItsFirst)
 {
     services().settings.noCurrentQuotes = true;
