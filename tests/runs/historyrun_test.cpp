@@ -74,6 +74,19 @@ TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
               crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
 }
 
+TEST_F(HistoryRunTest, TodaysQuoteOfEverySymbolComesFromTheHostOfTheRegion)
+{
+    add(ExportFormat::Ascii, ".ASC", {"ABN.AS", "VOLV.ST"});
+    services().settings.quoteRegion = "EU";
+
+    download({.dates = {{2026, 6, 11}, clock.today()}});
+
+    EXPECT_THAT(service.requests("/d/quotes.csv"),
+                ElementsAre(Has(u"csv_uk /d/quotes.csv?s=ABN.AS+"), Has(u"csv_uk /d/quotes.csv?s=VOLV.ST+")));
+    EXPECT_THAT(service.requests("own.asp"), IsEmpty());
+    EXPECT_TRUE(files::read(folder + "ABN_AS.ASC").contains("\r\n20260615,"));
+}
+
 TEST_F(HistoryRunTest, AnAnswerCutShortIsAFailedDownloadThatIsAskedForAgainAndReported)
 {
     enableLog();
