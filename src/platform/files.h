@@ -133,8 +133,9 @@ void makeFolder(const QString &path);
 /// away.
 QString makePrivateFolder();
 
-/// True when both exist and belong to one user. A link counts as itself, not as what it leads to.
-bool haveOneOwner(const QString &path, const QString &other);
+/// Whose a file is. A link counts as itself, not as what it leads to.
+enum class Owner { NoFile, ThisUser, AnotherUser };
+Owner ownerOf(const QString &path);
 
 /// True for a file, not a folder, that can be opened for reading.
 bool fileExists(const QString &path);

@@ -1,6 +1,7 @@
 #include "support/environment.h"
 
 #include "platform/codepage.h"
+#include "platform/error.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,7 +9,11 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -92,6 +97,25 @@ void settle()
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+int exitCodeAs(uid_t user, const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        try {
+            work();
+        } catch (const Error &error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 QByteArray crlfLines(const QByteArrayList &lines)
