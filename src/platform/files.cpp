@@ -512,6 +512,11 @@ Owner ownerOf(const QString &path)
     return status.st_uid == ::geteuid() ? Owner::ThisUser : Owner::AnotherUser;
 }
 
+QString openablePath(const QString &path)
+{
+    return linkTarget(path, u"open");
+}
+
 bool fileExists(const QString &path)
 {
     const QFileInfo info(path);

@@ -137,6 +137,10 @@ QString makePrivateFolder();
 enum class Owner { NoFile, ThisUser, AnotherUser };
 Owner ownerOf(const QString &path);
 
+/// Where a path leads by the links that may be followed, for a library that opens a file by its name, such
+/// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed.
+QString openablePath(const QString &path);
+
 /// True for a file, not a folder, that can be opened for reading.
 bool fileExists(const QString &path);
 bool folderExists(const QString &path);

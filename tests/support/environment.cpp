@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +118,16 @@ int exitCodeAs(uid_t user, const std::function<void()> &work)
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void letEveryonePassTo(const QString &path)
+{
+    for (QDir folder = QFileInfo(QDir::cleanPath(path)).absoluteDir(); !folder.isRoot(); folder.cdUp()) {
+        const QByteArray name = QFile::encodeName(folder.path());
+        struct stat status = {};
+        if (::stat(name.constData(), &status) == 0 && !(status.st_mode & S_IXOTH))
+            ::chmod(name.constData(), (status.st_mode & 07777) | S_IXOTH);
+    }
 }
 
 QByteArray crlfLines(const QByteArrayList &lines)

@@ -62,6 +62,9 @@ constexpr uid_t nobody = 65534;
 /// can act as another user.
 int exitCodeAs(uid_t user, const std::function<void()> &work);
 
+/// Lets every user pass through the folders above `path`, as they may on the way to a folder that all share.
+void letEveryonePassTo(const QString &path);
+
 /// The lines, each ended by CR LF.
 QByteArray crlfLines(const QByteArrayList &lines);
 
