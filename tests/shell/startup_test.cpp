@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 
+#include <sys/stat.h>
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -62,6 +64,37 @@ TEST_F(StartupTest, AnUnusableDatabaseGivesOneBoxAndStaysUntouched)
     EXPECT_FALSE(start());
     EXPECT_EQ(prompts.takeTexts().size(), 1);
     EXPECT_FALSE(files::fileExists(path));
+}
+
+/// In a program folder that all may write, as root: the database takes the rule of every other file.
+TEST_F(StartupTest, AnotherUsersLinkInPlaceOfTheDatabaseIsRefusedAndLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    const QString folder = installation.folder().path();
+    const QString path = installation.folder().databaseFile();
+    const QString theirs = installation.folder().file("theirs.tvl");
+    const QByteArray sound = files::read(path);
+    letEveryonePassTo(folder);
+    for (const mode_t mode : {01777, 0777}) {
+        SCOPED_TRACE(testing::Message() << "in a folder of mode " << std::oct << mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        files::remove(path);
+        files::remove(theirs);
+        ASSERT_EQ(exitCodeAs(nobody,
+                             [&] {
+                                 files::create(theirs, sound);
+                                 QFile::link(theirs, path);
+                             }),
+                  0);
+
+        EXPECT_FALSE(start());
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has("Cannot open " + path + ": it is another user's link")));
+        EXPECT_TRUE(files::read(theirs) == sound);
+        EXPECT_THAT(filesIn(folder).filter(".tvl"),
+                    ElementsAre("excel.tvl", "tarvellopro.tvl", "theirs.tvl"));
+    }
 }
 
 /// Held for longer than a start waits: one box, whose Retry waits again. A write lock keeps out only writes,
