@@ -1,4 +1,5 @@
 #include "eod/windows/currentquoteswindow.h"
+#include "support/peers.h"
 #include "support/programtest.h"
 #include "ui/grid.h"
 
@@ -223,6 +224,39 @@ TEST_F(DailyDownload, OnlyTickedListsAreDownloadedAndTheTicksAreRemembered)
     EXPECT_THAT(filesIn(folder), IsEmpty());
     EXPECT_THAT(column("SELECT download FROM Lists WHERE Listname = 'List'"), ElementsAre("0"));
     EXPECT_TRUE(child<QAction>(mainWindow(), "Daily").isEnabled());
+}
+
+/// Start, while another program holds the database: the run reads its lists itself, so that the click asks
+/// once. After Ignore, a list that it still could not read is named, and one that it could is downloaded.
+TEST_F(DailyDownload, AStartBesideAHeldDatabaseAsksOnceAndLeavesNoListOutUnsaid)
+{
+    const QStringList codes = {"IBM", "MSFT", "ABN.AS"};
+    for (const QString &code : codes)
+        addList(services(), "List " + code, {ExportFormat::Ascii, folder, ".ASC"}, {code});
+    services().database.setBusyWait(50ms);
+    for (const bool lettingGo : {false, true}) {
+        SCOPED_TRACE(lettingGo ? "letting go during the box" : "holding on");
+        QWidget &window = openWindow();
+        std::optional<HoldingProgram> other(std::in_place, services().database.path(), "EXCLUSIVE");
+        prompts.whileShown = [&](const Prompts::Message &) {
+            if (lettingGo)
+                other.reset();
+        };
+        download(window);
+        other.reset();
+
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        if (lettingGo) {
+            EXPECT_THAT(filesIn(folder), ElementsAre("ABN_AS.ASC", "IBM.ASC", "MSFT.ASC"));
+            EXPECT_EQ(textOf(window, "StatusBar1_3"), "");
+        } else {
+            EXPECT_THAT(filesIn(folder), IsEmpty());
+            EXPECT_THAT(textOf(window, "StatusBar1_3").split(u'\n'),
+                        ElementsAre(Has(u"List ABN.AS could not be read"), Has(u"List IBM could not be read"),
+                                    Has(u"List MSFT could not be read")));
+        }
+        click(window, "cmdFinished");
+    }
 }
 
 } // namespace tarvello::test
