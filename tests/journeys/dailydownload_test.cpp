@@ -1,5 +1,4 @@
 #include "eod/windows/currentquoteswindow.h"
-#include "support/peers.h"
 #include "support/programtest.h"
 #include "ui/grid.h"
 
@@ -237,15 +236,8 @@ TEST_F(DailyDownload, AStartBesideAHeldDatabaseAsksOnceAndLeavesNoListOutUnsaid)
     for (const bool lettingGo : {false, true}) {
         SCOPED_TRACE(lettingGo ? "letting go during the box" : "holding on");
         QWidget &window = openWindow();
-        std::optional<HoldingProgram> other(std::in_place, services().database.path(), "EXCLUSIVE");
-        prompts.whileShown = [&](const Prompts::Message &) {
-            if (lettingGo)
-                other.reset();
-        };
-        download(window);
-        other.reset();
-
-        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        EXPECT_THAT(downloadWhileHeld(window, lettingGo),
+                    ElementsAre(Has(u"Another program holds the database")));
         if (lettingGo) {
             EXPECT_THAT(filesIn(folder), ElementsAre("ABN_AS.ASC", "IBM.ASC", "MSFT.ASC"));
             EXPECT_EQ(textOf(window, "StatusBar1_3"), "");

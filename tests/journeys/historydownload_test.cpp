@@ -1,6 +1,5 @@
 #include "core/text.h"
 #include "metastock/vestrum.h"
-#include "support/peers.h"
 #include "support/programtest.h"
 #include "ui/dates.h"
 #include "ui/grid.h"
@@ -297,15 +296,8 @@ TEST_F(HistoryDownload, AStartBesideAHeldDatabaseAsksOnceAndLeavesNoListOutUnsai
     for (const bool lettingGo : {false, true}) {
         SCOPED_TRACE(lettingGo ? "letting go during the box" : "holding on");
         QWidget &window = openWindow({2026, 6, 8}, clock.today());
-        std::optional<HoldingProgram> other(std::in_place, services().database.path(), "EXCLUSIVE");
-        prompts.whileShown = [&](const Prompts::Message &) {
-            if (lettingGo)
-                other.reset();
-        };
-        download(window);
-        other.reset();
-
-        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        EXPECT_THAT(downloadWhileHeld(window, lettingGo),
+                    ElementsAre(Has(u"Another program holds the database")));
         if (lettingGo) {
             EXPECT_THAT(filesIn(folder), ElementsAre("A.ASC", "B.ASC", "C.ASC"));
             EXPECT_THAT(column("SELECT ticker FROM history WHERE gelukt ORDER BY ticker"),
