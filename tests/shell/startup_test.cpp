@@ -167,7 +167,8 @@ TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefa
         EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
 
         preferences = openPreferences();
-        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"), Has(u"not the stored ones")));
         other.letGo();
     }
     // Shown while the choices could not be read: only a change of the user's goes over them.
@@ -178,6 +179,61 @@ TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefa
     EXPECT_TRUE(child<QCheckBox>(*openPreferences(), "Check6").isChecked());
     click(*openPreferences(), "cmdCancel");
     EXPECT_EQ(stored(), QStringList{"45 4 1 -1 0 "});
+}
+
+/// Preferences opened after Ignore at the start read the stored choices, with a box whose Retry waits. What
+/// they show while those cannot be read, they say is not stored, and so is a change that cannot be stored.
+TEST_F(StartupTest, PreferencesAfterAnIgnoredLoadShowTheStoredChoicesOrSaySo)
+{
+    using Button = Prompts::Button;
+    const QString path = installation.folder().databaseFile();
+    {
+        Database database(path, {});
+        Settings choices;
+        choices.adjustSplits = false;
+        choices.rejectZeroVolume = true;
+        storePreferences(database, choices);
+    }
+    const auto program = start();
+    program->services().database.setBusyWait(50ms);
+    std::optional<HoldingProgram> other(std::in_place, path, "EXCLUSIVE");
+    clock.advance(6s); // the box is answered Ignore
+    waitForWindow("Hoofdform");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    const auto openPreferences = [&program] {
+        choose(program->mainWindow(), "menuOptions");
+        return &waitForWindow("frmOptions");
+    };
+    const auto ticked = [](const QWidget *window) {
+        QStringList names;
+        for (const QCheckBox *box : window->findChildren<QCheckBox *>())
+            names += box->isChecked() ? box->objectName() : QString();
+        names.removeAll(QString());
+        return names;
+    };
+
+    for (const Button answer : {Button::Ignore, Button::Abort}) {
+        prompts.willPress({answer});
+        QWidget *preferences = openPreferences();
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"), Has(u"not the stored ones")));
+        click(*preferences, "Check1");
+        prompts.willPress({answer});
+        click(*preferences, "Command1");
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"), "The change was not stored"));
+    }
+
+    prompts.willPress({Button::Retry});
+    prompts.whileShown = [&other](const Prompts::Message &) { other.reset(); };
+    QWidget *preferences = openPreferences();
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    EXPECT_THAT(ticked(preferences), ElementsAre("Check6", "Check3"));
+    click(*preferences, "Check1");
+    click(*preferences, "Command1");
+    EXPECT_THAT(
+        sql::Connection(path, {}).texts("SELECT teller4 || ' ' || split || reject FROM globaal, global2"),
+        ElementsAre("1 0 -1 "));
 }
 
 /// Ignore at the start, while another program held the database, leaves the settings unread; once it has let
