@@ -475,7 +475,9 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
                             [](const RecordAt &record) { return record.type != xls::EndOfPart; });
                         stream.truncate(records.last().offset);
                     }),
-         damaged + "the part at byte 597 of the workbook's stream comes to the stream's end before its own"},
+         damaged
+             + "the part at byte 597 of the workbook's stream runs to the end of the stream without an end "
+               "of its own"},
         // chains that come back to a sector that they passed, before the size of their stream runs out, and
         // those of the directory, the table of short sectors and the index of the allocation table
         {withLink(blank, 3, 1), damaged + "the sector chain of the stream Workbook comes back to sector 1"},

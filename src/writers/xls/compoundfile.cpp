@@ -167,7 +167,7 @@ public:
         quint32 indexSector = u32At(file, 68);
         QList<bool> passed(m_sectorCount);
         for (quint32 count = u32At(file, 72); count > 0 && indexSector <= lastSectorNumber; --count) {
-            const QByteArrayView sector = sectorAt(indexSector, index);
+            const QByteArrayView sector = sectorAt(indexSector, index + " goes on in");
             if (passed.at(indexSector))
                 throwDamaged("the sector chain of " + index + " comes back to sector " + number(indexSector));
             if (sector.size() < m_sectorSize)
@@ -184,8 +184,8 @@ public:
             throwDamaged(QStringLiteral("its header gives the allocation table %1 sectors, and lists %2")
                              .arg(number(tableSize), number(tableSectors.size())));
         for (quint32 number = 0; number < tableSize; ++number) {
-            const QByteArrayView sector =
-                sectorAt(tableSectors.at(number), QStringLiteral("the allocation table"));
+            const QByteArrayView sector = sectorAt(
+                tableSectors.at(number), "the allocation table's sector " + xls::number(number) + " lies in");
             for (qsizetype link = 0; link + 4 <= sector.size(); link += 4)
                 m_links += u32At(sector, link);
         }
@@ -215,12 +215,13 @@ public:
     qsizetype sizeOfSectors() const { return m_sectorSize; }
 
 private:
-    /// A sector, which may be cut short if it is the last. One past the file is refused as listed by `of`.
-    QByteArrayView sectorAt(quint32 number, const QString &of) const
+    /// A sector, which may be cut short if it is the last. One past the file is refused, with `lead` saying
+    /// what is there.
+    QByteArrayView sectorAt(quint32 number, const QString &lead) const
     {
         if (number >= m_sectorCount)
-            throwDamaged(QStringLiteral("%1 lists sector %2, past the %3 sectors of the file")
-                             .arg(of, tarvello::xls::number(number), tarvello::xls::number(m_sectorCount)));
+            throwDamaged(QStringLiteral("%1 sector %2, past the %3 sectors of the file")
+                             .arg(lead, xls::number(number), xls::number(m_sectorCount)));
         return m_file.sliced((number + 1) * m_sectorSize)
             .first(std::min(m_sectorSize, m_file.size() - (number + 1) * m_sectorSize));
     }

@@ -44,7 +44,7 @@ QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset)
         if (offset > stream.size() - recordHeadSize)
             throwDamaged(records.isEmpty()
                              ? part + ", of " + QString::number(stream.size()) + " bytes, lies past its end"
-                             : part + " comes to the stream's end before its own");
+                             : part + " runs to the end of the stream without an end of its own");
         const quint16 type = u16At(stream, offset);
         const quint16 size = u16At(stream, offset + 2);
         if (records.isEmpty() && type != BeginOfPart)
