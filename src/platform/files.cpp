@@ -521,6 +521,11 @@ QString openablePath(const QString &path)
     try {
         walk::Place place = walk::reach(path, u"open");
         walk::followOwnLinks(place, u"open", path);
+        // The engine would wait on a named pipe for good.
+        struct stat status = {};
+        if (::fstatat(place.folder, place.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+            throw Error::ofLink(u"open", path, "it is " + walk::kindOf(status.st_mode) + ", not a file");
         return place.path();
     } catch (const Error &error) {
         // Beyond a folder that is missing there is no link: the engine tells of it in its own words.

@@ -152,7 +152,8 @@ enum class Owner { NoFile, ThisUser, AnotherUser };
 Owner ownerOf(const QString &path);
 
 /// Where a path leads by the links that may be followed, for a library that opens a file by its name, such
-/// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed.
+/// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed and at
+/// what is there but no regular file.
 QString openablePath(const QString &path);
 
 /// True for a file, not a folder, that can be opened for reading.
