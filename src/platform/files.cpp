@@ -14,10 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -50,97 +48,38 @@ bool writeAll(int descriptor, qint64 offset, QByteArrayView bytes)
     return true;
 }
 
-/// As the system decides in sticky shared folders: there, only the links of this user, root and the folder's
-/// owner are followed, since another user's could have the program read or write any file that it may. As a
-/// file's own name, another user's link is followed nowhere.
-bool mayFollow(const struct stat &link, const QByteArray &folder, bool isOwnName)
-{
-    if (link.st_uid == ::geteuid() || link.st_uid == 0)
-        return true;
-    struct stat status = {};
-    if (isOwnName || ::stat(folder.isEmpty() ? "." : folder.constData(), &status) != 0)
-        return false;
-    const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);
-    return !isShared || link.st_uid == status.st_uid;
-}
-
-QByteArray joined(const QByteArray &folder, const QByteArray &name)
-{
-    return folder.isEmpty() || folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-/// Where a path leads, link by link: those among its folders, and its own name unless `followsName` is false.
-/// Throws Error where a link may not be followed.
-QString linkTarget(const QString &path, QStringView action, bool followsName = true)
-{
-    const QByteArray name = nativeName(path);
-    std::deque<QByteArray> rest;
-    const auto putFirst = [&rest](const QByteArray &text) {
-        QByteArrayList steps = text.split('/');
-        steps.removeIf([](const QByteArray &step) { return step.isEmpty() || step == "."; });
-        rest.insert(rest.begin(), steps.begin(), steps.end());
-    };
-    putFirst(name);
-    QByteArray reached = name.startsWith('/') ? "/" : "";
-    for (int links = 0; !rest.empty();) {
-        const QByteArray step = rest.front();
-        rest.pop_front();
-        if (step == "..") {
-            // What is reached holds no link, so its parent is what the system would take.
-            const qsizetype slash = reached.lastIndexOf('/');
-            if (reached.isEmpty() || reached == ".." || reached.endsWith("/.."))
-                reached = joined(reached, step);
-            else if (reached != "/")
-                reached = slash < 0 ? QByteArray() : reached.first(std::max<qsizetype>(slash, 1));
-            continue;
-        }
-        const QByteArray next = joined(reached, step);
-        const bool isOwnName = rest.empty();
-        struct stat status = {};
-        if (::lstat(next.constData(), &status) != 0) {
-            // Nothing lies beyond a name that is missing: the rest is for the system to refuse.
-            QByteArray whole = next;
-            for (const QByteArray &later : rest)
-                whole = joined(whole, later);
-            return QFile::decodeName(whole);
-        }
-        if (!S_ISLNK(status.st_mode) || (isOwnName && !followsName)) {
-            reached = next;
-            continue;
-        }
-        if (!mayFollow(status, reached, isOwnName)) {
-            throw Error::ofLink(action, path,
-                                isOwnName && links == 0
-                                    ? QString("it is another user's link")
-                                    : QFile::decodeName(next) + " is another user's link");
-        }
-        if (++links > 40)
-            throw Error::fromSystem(ELOOP, action, path);
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(next.constData(), target.data(), target.size());
-        if (length < 0)
-            fail(action, path);
-        target.truncate(length);
-        if (target.startsWith('/'))
-            reached = "/";
-        putFirst(target);
-    }
-    return QFile::decodeName(reached.isEmpty() ? "." : reached);
-}
-
 /// What an open is for, in the words of its failure.
-QStringView actionOf(const QString &path, int flags)
+QStringView actionOf(int folder, const QByteArray &name, int flags)
 {
-    if ((flags & O_CREAT) && ::access(nativeName(path).constData(), F_OK) != 0)
+    if ((flags & O_CREAT) && ::faccessat(folder, name.constData(), F_OK, 0) != 0)
         return u"create";
     return (flags & O_ACCMODE) == O_RDONLY ? u"open" : u"write";
 }
 
-/// A link's target is what gets replaced, so that the link stays a link.
-QString followLink(const QString &path)
+QStringView actionOf(const QString &path, int flags)
 {
-    const QString target = linkTarget(path, u"write");
-    return QFileInfo::exists(target) ? target : path;
+    return actionOf(AT_FDCWD, nativeName(path), flags);
+}
+
+walk::OwnLink ownLinkOf(int flags)
+{
+    return (flags & O_NOFOLLOW) ? walk::OwnLink::Kept : walk::OwnLink::Followed;
+}
+
+/// Renames without replacing: a file of the new name stays, and the rename fails.
+void renameAsNew(const walk::Place &from, const walk::Place &to, const QString &shownTo)
+{
+    if (::renameat2(from.folder, from.name.constData(), to.folder, to.name.constData(), RENAME_NOREPLACE)
+        == 0)
+        return;
+    if (errno != EINVAL)
+        fail(u"create", shownTo);
+
+    // Network file systems do not know the flag.
+    if (::faccessat(to.folder, to.name.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+        throw Error::fromSystem(EEXIST, u"create", shownTo);
+    if (::renameat(from.folder, from.name.constData(), to.folder, to.name.constData()) != 0)
+        fail(u"write", shownTo);
 }
 
 } // namespace
@@ -148,16 +87,19 @@ QString followLink(const QString &path)
 File::File(const QString &path, int flags) : m_path(path)
 {
     // The words of a failure cost a look of their own, which a success does without.
-    QString target;
     try {
-        target = linkTarget(path, u"open", !(flags & O_NOFOLLOW));
+        m_descriptor = walk::open(path, flags, ownLinkOf(flags), u"open");
     } catch (const Error &error) {
         throw error.about(actionOf(path, flags), path);
     }
-    m_descriptor = ::open(nativeName(target).constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (m_descriptor < 0) {
-        const int reason = errno;
-        throw Error::fromSystem(reason, actionOf(path, flags), path);
+}
+
+File::File(walk::Place &place, int flags) : m_path(place.path())
+{
+    try {
+        m_descriptor = walk::open(place, flags, ownLinkOf(flags), u"open", m_path);
+    } catch (const Error &error) {
+        throw error.about(actionOf(place.folder, place.name, flags), m_path);
     }
 }
 
@@ -166,10 +108,24 @@ File File::openForReading(const QString &path)
     return {path, O_RDONLY};
 }
 
+File File::openForReading(const Folder &folder, const QString &name)
+{
+    walk::Place place = walk::placeIn(folder, name);
+    return {place, O_RDONLY};
+}
+
 File File::openForUpdate(const QString &path, std::chrono::milliseconds wait)
 {
     File file(path, O_RDWR);
     file.lock(wait);
+    return file;
+}
+
+File File::openForUpdate(const Folder &folder, const QString &name)
+{
+    walk::Place place = walk::placeIn(folder, name);
+    File file(place, O_RDWR);
+    file.lock();
     return file;
 }
 
@@ -290,61 +246,89 @@ bool isDraftName(QStringView name)
 }
 
 /// Deletes a draft while it holds its lock, so that no writer can take it up in between.
-void removeClaimed(const File &draft)
+void removeClaimed(const walk::Place &folder, const QByteArray &draft)
 {
-    ::unlink(nativeName(draft.path()).constData());
+    ::unlinkat(folder.folder, draft.constData(), 0);
+}
+
+bool isThere(const walk::Place &folder, const QByteArray &name)
+{
+    return ::faccessat(folder.folder, name.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+/// The place of the file that a link of this user's or root's leads to, so that the link stays a link.
+walk::Place withOwnLinksFollowed(walk::Place place)
+{
+    walk::followOwnLinks(place, u"write", place.path());
+    return place;
 }
 
 } // namespace
 
+Replacement::Replacement(const QString &path) : Replacement(walk::reach(path, u"write")) {}
+
+Replacement::Replacement(const Folder &folder, const QString &name) : Replacement(walk::placeIn(folder, name))
+{}
+
+Replacement::Replacement(walk::Place place)
+    : m_place(withOwnLinksFollowed(std::move(place)))
+    , m_path(m_place.path())
+    , m_draft(createDraft())
+{
+    struct stat status = {};
+    if (::fstatat(m_place.folder, m_place.name.constData(), &status, 0) == 0)
+        ::fchmod(m_draft.m_descriptor, status.st_mode & 0777);
+}
+
 /// A writer holds its draft's lock from start to end, and another writer of the same file takes the next free
 /// name. The names depend only on the file's, so a later rewrite clears away what a crash left.
-File Replacement::createDraftFor(const QString &path)
+File Replacement::createDraft()
 {
-    const QFileInfo info(path);
-    const QByteArray hash = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
-    const QString stem = info.path() + u'/' + draftPrefix + QString::fromLatin1(hash.first(8).toHex());
+    const QByteArray hash = QCryptographicHash::hash(m_place.name, QCryptographicHash::Sha1);
+    const QByteArray stem = draftPrefix.latin1() + hash.first(8).toHex();
     const auto draftName = [&stem](int writer) {
-        return stem + (writer == 1 ? QString() : QString("-%1").arg(writer)) + draftSuffix;
+        return stem + (writer == 1 ? QByteArray() : '-' + QByteArray::number(writer)) + draftSuffix.latin1();
     };
     for (int writer = 1;; ++writer) {
-        const QString draft = draftName(writer);
+        const QByteArray draft = draftName(writer);
         try {
-            std::optional<File> file = claimDraft(draft);
+            std::optional<File> file = claimDraft(m_place, draft);
             if (!file)
                 continue;
             if (::ftruncate(file->m_descriptor, 0) != 0)
-                fail(u"create", draft);
+                fail(u"create", file->path());
             // What writers that crashed beside another one left behind.
-            for (int other = writer + 1; fileExists(draftName(other)); ++other) {
+            for (int other = writer + 1; isThere(m_place, draftName(other)); ++other) {
                 try {
-                    if (const std::optional<File> stale = claimDraft(draftName(other)))
-                        removeClaimed(*stale);
+                    if (const std::optional<File> stale = claimDraft(m_place, draftName(other)))
+                        removeClaimed(m_place, draftName(other));
                 } catch (const Error &) {
                     // It is only left over, and in nobody's way.
                 }
             }
+            m_draftName = draft;
             return std::move(*file);
         } catch (const Error &error) {
             // The draft is hidden, and no name that the user knows.
-            throw error.about(QFileInfo::exists(path) ? u"write" : u"create", path);
+            throw error.about(isThere(m_place, m_place.name) ? u"write" : u"create", m_path);
         }
     }
 }
 
-std::optional<File> Replacement::claimDraft(const QString &draft)
+std::optional<File> Replacement::claimDraft(const walk::Place &folder, const QByteArray &name)
 {
     // A draft that is there may be another user's, whom it is left to, or a link to somebody else's file.
     constexpr int flags = O_RDWR | O_NOFOLLOW;
+    walk::Place place{.folder = folder.folder, .folderPath = folder.folderPath, .name = name};
     std::optional<File> file;
     bool isLeftOver = false;
     try {
-        file.emplace(File(draft, flags | O_CREAT | O_EXCL));
+        file.emplace(File(place, flags | O_CREAT | O_EXCL));
     } catch (const Error &error) {
         if (error.number() != Error::FileExists)
             throw;
         try {
-            file.emplace(File(draft, flags));
+            file.emplace(File(place, flags));
             isLeftOver = true;
         } catch (const Error &) {
             return std::nullopt;
@@ -354,7 +338,8 @@ std::optional<File> Replacement::claimDraft(const QString &draft)
     struct stat opened = {};
     struct stat named = {};
     if (!file->takeLock() || ::fstat(file->m_descriptor, &opened) != 0
-        || (isLeftOver && opened.st_uid != ::geteuid()) || ::stat(nativeName(draft).constData(), &named) != 0
+        || (isLeftOver && opened.st_uid != ::geteuid())
+        || ::fstatat(folder.folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
         || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
         return std::nullopt;
     return file;
@@ -370,17 +355,10 @@ void Replacement::onDraft(const std::function<void()> &step)
     }
 }
 
-Replacement::Replacement(const QString &path) : m_path(followLink(path)), m_draft(createDraftFor(m_path))
-{
-    struct stat status = {};
-    if (::stat(nativeName(m_path).constData(), &status) == 0)
-        ::fchmod(m_draft.m_descriptor, status.st_mode & 0777);
-}
-
 Replacement::~Replacement()
 {
     if (!m_committed)
-        ::unlink(nativeName(draftPath()).constData());
+        ::unlinkat(m_place.folder, m_draftName.constData(), 0);
 }
 
 void Replacement::write(QByteArrayView bytes)
@@ -399,7 +377,8 @@ void Replacement::writeContentOf(const QString &source)
 void Replacement::commit()
 {
     onDraft([this] { m_draft.sync(); });
-    renameOver(draftPath(), m_path);
+    if (::renameat(m_place.folder, m_draftName.constData(), m_place.folder, m_place.name.constData()) != 0)
+        fail(u"write", m_path);
     m_committed = true;
 }
 
@@ -407,7 +386,7 @@ void Replacement::commitAsNew(Sync sync)
 {
     if (sync == Sync::Yes)
         onDraft([this] { m_draft.sync(); });
-    rename(draftPath(), m_path);
+    renameAsNew({.folder = m_place.folder, .name = m_draftName}, m_place, m_path);
     m_committed = true;
 }
 
@@ -423,9 +402,23 @@ void replace(const QString &path, QByteArrayView bytes)
     replacement.commit();
 }
 
+void replace(const Folder &folder, const QString &name, QByteArrayView bytes)
+{
+    Replacement replacement(folder, name);
+    replacement.write(bytes);
+    replacement.commit();
+}
+
 void create(const QString &path, QByteArrayView bytes, Sync sync)
 {
     Replacement replacement(path);
+    replacement.write(bytes);
+    replacement.commitAsNew(sync);
+}
+
+void create(const Folder &folder, const QString &name, QByteArrayView bytes, Sync sync)
+{
+    Replacement replacement(folder, name);
     replacement.write(bytes);
     replacement.commitAsNew(sync);
 }
@@ -437,42 +430,44 @@ void append(const QString &path, QByteArrayView bytes)
 
 void rename(const QString &from, const QString &to)
 {
-    const QByteArray source = nativeName(linkTarget(from, u"write", false));
-    const QByteArray target = nativeName(linkTarget(to, u"create", false));
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL)
-        fail(u"create", to);
-
-    // Network file systems do not know the flag.
-    if (::access(target.constData(), F_OK) == 0)
-        throw Error::fromSystem(EEXIST, u"create", to);
-    renameOver(from, to);
+    const walk::Place source = walk::reach(from, u"write");
+    renameAsNew(source, walk::reach(to, u"create"), to);
 }
 
 void renameOver(const QString &from, const QString &to)
 {
-    const QString source = linkTarget(from, u"write", false);
-    if (::rename(nativeName(source).constData(), nativeName(linkTarget(to, u"write", false)).constData())
-        != 0)
+    const walk::Place source = walk::reach(from, u"write");
+    const walk::Place target = walk::reach(to, u"write");
+    if (::renameat(source.folder, source.name.constData(), target.folder, target.name.constData()) != 0)
         fail(u"write", to);
 }
 
 void clearLeftoverDrafts(const QString &folder)
 {
-    const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(nativeName(folder).constData()), ::closedir);
-    if (!entries)
+    std::optional<Folder> opened;
+    try {
+        opened.emplace(folder);
+    } catch (const Error &) {
         return;
-    QStringList drafts;
-    while (const dirent *entry = ::readdir(entries.get())) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (isDraftName(name))
-            drafts += QDir(folder).filePath(name);
     }
-    for (const QString &draft : std::as_const(drafts)) {
+    const int listed = ::openat(opened->descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::unique_ptr<DIR, int (*)(DIR *)> entries(listed < 0 ? nullptr : ::fdopendir(listed),
+                                                       ::closedir);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    const walk::Place place = walk::placeIn(*opened, {});
+    QByteArrayList drafts;
+    while (const dirent *entry = ::readdir(entries.get())) {
+        if (isDraftName(QFile::decodeName(entry->d_name)))
+            drafts += entry->d_name;
+    }
+    for (const QByteArray &draft : std::as_const(drafts)) {
         try {
-            if (const std::optional<File> file = Replacement::claimDraft(draft))
-                removeClaimed(*file);
+            if (const std::optional<File> file = Replacement::claimDraft(place, draft))
+                removeClaimed(place, draft);
         } catch (const Error &) {
             // Then it stays where it is in nobody's way, as before.
         }
@@ -481,7 +476,16 @@ void clearLeftoverDrafts(const QString &folder)
 
 void remove(const QString &path)
 {
-    if (::unlink(nativeName(linkTarget(path, u"delete", false)).constData()) != 0 && errno != ENOENT)
+    walk::Place place;
+    try {
+        place = walk::reach(path, u"delete");
+    } catch (const Error &error) {
+        // What lies in a folder that is not there is gone already.
+        if (error.number() == Error::FileNotFound)
+            return;
+        throw;
+    }
+    if (::unlinkat(place.folder, place.name.constData(), 0) != 0 && errno != ENOENT)
         fail(u"delete", path);
 }
 
@@ -514,7 +518,21 @@ Owner ownerOf(const QString &path)
 
 QString openablePath(const QString &path)
 {
-    return linkTarget(path, u"open");
+    try {
+        walk::Place place = walk::reach(path, u"open");
+        walk::followOwnLinks(place, u"open", path);
+        // The engine would wait on a named pipe for good.
+        struct stat status = {};
+        if (::fstatat(place.folder, place.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+            throw Error::ofLink(u"open", path, "it is " + walk::kindOf(status.st_mode) + ", not a file");
+        return place.path();
+    } catch (const Error &error) {
+        // Beyond a folder that is missing there is no link: the engine tells of it in its own words.
+        if (error.number() == Error::FileNotFound || error.number() == Error::PathNotFound)
+            return path;
+        throw;
+    }
 }
 
 bool fileExists(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pathwalk.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,8 @@
 /// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
 /// was: a rewrite is synced beside the file and renamed over it, and an append that falls short is cut back.
 /// A link is followed only when it is this user's or root's, or, among the folders of a path, as the system
-/// does in sticky shared folders.
+/// does in sticky shared folders. Only a regular file is opened, and never waited for: a named pipe or a
+/// device is refused by name, as such a link is.
 namespace tarvello::files {
 
 /// An open file.
@@ -18,12 +21,14 @@ class File
 {
 public:
     static File openForReading(const QString &path);
+    static File openForReading(const Folder &folder, const QString &name);
 
     /// How long an open waits for the lock of another writer, who holds it only while it writes.
     static constexpr std::chrono::milliseconds lockWait{3000};
 
     /// Opens an existing file for reading and writing, and holds its lock.
     static File openForUpdate(const QString &path, std::chrono::milliseconds wait = lockWait);
+    static File openForUpdate(const Folder &folder, const QString &name);
 
     /// As openForUpdate(), but a missing file is created.
     static File openOrCreate(const QString &path);
@@ -57,6 +62,7 @@ private:
     friend class Replacement;
 
     File(const QString &path, int flags);
+    File(walk::Place &place, int flags);
     bool takeLock();
     void lock(std::chrono::milliseconds wait = lockWait);
 
@@ -73,6 +79,8 @@ class Replacement
 {
 public:
     explicit Replacement(const QString &path);
+    /// For a file in a folder that outlives the replacement.
+    Replacement(const Folder &folder, const QString &name);
     ~Replacement();
     Q_DISABLE_COPY_MOVE(Replacement)
 
@@ -91,14 +99,18 @@ public:
 private:
     friend void clearLeftoverDrafts(const QString &folder);
 
-    static File createDraftFor(const QString &path);
-    /// The draft, when it is this user's and no other writer holds it.
-    static std::optional<File> claimDraft(const QString &draft);
+    explicit Replacement(walk::Place place);
+    File createDraft();
+    /// The draft of that name in the folder, when it is this user's and no other writer holds it.
+    static std::optional<File> claimDraft(const walk::Place &folder, const QByteArray &name);
 
     /// Runs a step on the draft, whose failure names the file instead.
     void onDraft(const std::function<void()> &step);
 
+    /// The folder of the file and the drafts, and the file's name in it.
+    walk::Place m_place;
     QString m_path;
+    QByteArray m_draftName;
     File m_draft;
     bool m_committed = false;
 };
@@ -107,9 +119,11 @@ QByteArray read(const QString &path);
 
 /// Creates or replaces a file, atomically.
 void replace(const QString &path, QByteArrayView bytes);
+void replace(const Folder &folder, const QString &name, QByteArrayView bytes);
 
 /// Creates a file that must not exist yet. It appears whole or not at all.
 void create(const QString &path, QByteArrayView bytes, Sync sync = Sync::Yes);
+void create(const Folder &folder, const QString &name, QByteArrayView bytes, Sync sync = Sync::Yes);
 
 /// Appends to a file, which is created when it is missing.
 void append(const QString &path, QByteArrayView bytes);
@@ -138,7 +152,8 @@ enum class Owner { NoFile, ThisUser, AnotherUser };
 Owner ownerOf(const QString &path);
 
 /// Where a path leads by the links that may be followed, for a library that opens a file by its name, such
-/// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed.
+/// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed and at
+/// what is there but no regular file.
 QString openablePath(const QString &path);
 
 /// True for a file, not a folder, that can be opened for reading.

@@ -7,22 +7,39 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 
 namespace tarvello {
 
-FolderListing::FolderListing(const QString &folder) : m_folder(paths::withSeparator(folder))
+namespace {
+
+/// A relative folder would scatter files over whatever the current directory happens to be.
+QString absolute(const QString &folder)
 {
-    // A relative folder would scatter files over whatever the current directory happens to be.
     if (!QDir::isAbsolutePath(folder))
         throw Error(Error::PathNotFound, QString("\"%1\" is not the full path of a folder").arg(folder));
+    return folder;
+}
 
-    const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(QFile::encodeName(folder).constData()),
+} // namespace
+
+FolderListing::FolderListing(const QString &folder)
+    : m_folder(paths::withSeparator(folder))
+    , m_opened(absolute(folder))
+{
+    const int listed = ::openat(m_opened.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::unique_ptr<DIR, int (*)(DIR *)> entries(listed < 0 ? nullptr : ::fdopendir(listed),
                                                        ::closedir);
-    if (!entries)
-        throw Error::fromFolder(errno, u"open the folder", folder);
+    if (!entries) {
+        const int reason = errno;
+        if (listed >= 0)
+            ::close(listed);
+        throw Error::fromFolder(reason, u"open the folder", folder);
+    }
 
     for (;;) {
         errno = 0;
@@ -40,13 +57,13 @@ bool FolderListing::contains(const QString &name) const
     return m_spellings.contains(name.toCaseFolded());
 }
 
-QString FolderListing::pathOf(const QString &name) const
+QString FolderListing::nameOf(const QString &name) const
 {
     // Among files that differ only in case, the exact name wins; the rest must not depend on listing order.
     const auto [first, last] = m_spellings.equal_range(name.toCaseFolded());
     if (first == last || std::find(first, last, name) != last)
-        return m_folder + name;
-    return m_folder + *std::min_element(first, last);
+        return name;
+    return *std::min_element(first, last);
 }
 
 QStringList FolderListing::namesStartingWith(const QString &prefix) const
@@ -67,7 +84,7 @@ void FolderListing::add(const QString &name)
 
 void FolderListing::remove(const QString &name)
 {
-    m_spellings.remove(name.toCaseFolded(), pathOf(name).sliced(m_folder.size()));
+    m_spellings.remove(name.toCaseFolded(), nameOf(name));
 }
 
 } // namespace tarvello

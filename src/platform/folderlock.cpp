@@ -39,7 +39,7 @@ FolderLock::~FolderLock()
 
 bool isFileLocked(const QString &path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     // The locks of Windows programs, under Wine or through a file server, are of this second kind.

@@ -105,7 +105,7 @@ void KbfWriter::write(const Quote &quote)
     if (!file.exists && startFile(file, record))
         return;
 
-    auto stored = files::File::openForUpdate(file.path);
+    auto stored = files::File::openForUpdate(folder(), file.nameInFolder);
     const qint64 size = stored.size();
     if (size % recordSize == 0) {
         const QByteArray last = size == 0 ? QByteArray() : stored.read(size - recordSize, recordSize);
@@ -114,7 +114,7 @@ void KbfWriter::write(const Quote &quote)
         if (last.size() < recordSize || kbfRecordDate(last) < dateNumber(quote.date))
             return stored.append(record);
     }
-    files::replace(file.path, mergeKbfRecords(stored.readAll(), {record}));
+    files::replace(folder(), file.nameInFolder, mergeKbfRecords(stored.readAll(), {record}));
 }
 
 Task<> KbfWriter::writeHistory(History history)

@@ -21,7 +21,7 @@ PerSymbolWriter::SymbolFile PerSymbolWriter::fileOf(const NamedSymbol &symbol)
 {
     const QString stem = fileStem(symbol, m_byName);
     const QString name = stem + safeFileName(m_context.target.extension);
-    return {stem, name, listing().pathOf(name), listing().contains(name)};
+    return {stem, name, listing().pathOf(name), listing().contains(name), listing().nameOf(name)};
 }
 
 PerSymbolWriter::SymbolFile PerSymbolWriter::fileToWrite(const NamedSymbol &symbol)
@@ -42,7 +42,7 @@ bool PerSymbolWriter::makeFile(const SymbolFile &file, QByteArrayView content, f
 {
     bool isMade = true;
     try {
-        files::create(file.path, content, sync);
+        files::create(folder(), file.nameInFolder, content, sync);
     } catch (const Error &error) {
         if (error.number() != Error::FileExists)
             throw;
@@ -57,10 +57,10 @@ void PerSymbolWriter::rewrite(const SymbolFile &file,
 {
     if (!file.exists && makeFile(file, merge({}), files::Sync::Yes))
         return;
-    const auto stored = files::File::openForUpdate(file.path);
+    const auto stored = files::File::openForUpdate(folder(), file.nameInFolder);
     const QByteArray content = stored.readAll();
     if (const QByteArray merged = merge(content); merged != content)
-        files::replace(file.path, merged);
+        files::replace(folder(), file.nameInFolder, merged);
 }
 
 void PerSymbolWriter::renameSymbol(const NamedSymbol &symbol, const QString &newCode)

@@ -21,6 +21,7 @@ protected:
         QString name;
         QString path;
         bool exists = false;
+        QString nameInFolder; ///< in the spelling of the file that exists
     };
 
     SymbolFile fileOf(const NamedSymbol &symbol);
@@ -38,6 +39,9 @@ protected:
 
     /// Rewrites or makes a file from what `merge` makes of its content: one read and at most one write.
     void rewrite(const SymbolFile &file, const std::function<QByteArray(const QByteArray &)> &merge);
+
+    /// The folder of the files, opened once for the run.
+    const files::Folder &folder() { return listing().opened(); }
 
     Log &log() const { return m_context.services.log; }
     QDate today() const { return m_today; }

@@ -33,12 +33,16 @@ void TextFileWriter::write(const Quote &quote)
     // The daily case, a day after the last one, costs the same however long the file is.
     std::optional<files::File> stored;
     Tail tail;
-    onStoredFile(file, [&] { tail = readTail(stored.emplace(files::File::openForUpdate(file.path))); });
+    onStoredFile(file, [&] {
+        tail = readTail(stored.emplace(files::File::openForUpdate(folder(), file.nameInFolder)));
+    });
     if (!tail.lastDay || tail.lastDay->date < day.date)
         return stored->append((tail.endsLine ? "" : crlf) + day.text + crlf);
 
     if (tail.lastDay->text != day.text)
-        onStoredFile(file, [&] { files::replace(file.path, m_merge.withDay(stored->readAll(), day)); });
+        onStoredFile(file, [&] {
+            files::replace(folder(), file.nameInFolder, m_merge.withDay(stored->readAll(), day));
+        });
 }
 
 Task<> TextFileWriter::writeHistory(History history)
@@ -86,7 +90,8 @@ Task<> TextFileWriter::writeHistory(History history)
 QDate TextFileWriter::lastStoredDate(const NamedSymbol &symbol)
 {
     const SymbolFile file = fileOf(symbol);
-    const Tail tail = file.exists ? readTail(files::File::openForReading(file.path)) : Tail();
+    const Tail tail =
+        file.exists ? readTail(files::File::openForReading(folder(), file.nameInFolder)) : Tail();
     return tail.lastDay ? dateFromNumber(tail.lastDay->date) : QDate();
 }
 

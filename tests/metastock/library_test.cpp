@@ -6,6 +6,7 @@
 
 #include <QMap>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -483,6 +484,56 @@ TEST_F(LibraryTest, AnotherUsersFileInPlaceOfTheNoteIsNamedAndStays)
         EXPECT_EQ(files::ownerOf(note), files::Owner::AnotherUser);
         EXPECT_EQ(files::read(folder + "theirs"), "theirs");
         EXPECT_EQ(open()->securityCount(), 3);
+    }
+}
+
+TEST_F(LibraryTest, AnotherUsersNamedPipeIsPassedOverOrRefusedByNameButNeverWaitedFor)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    // Where the next addition looks: the indexes, the next number's data file, nobody's note, and the index
+    // of a folder that holds no database yet.
+    const std::tuple<QString, int, QString> cases[] = {
+        {"XMASTER", 3, "XMASTER: it is a named pipe, not a file"},
+        {"F4.DAT", 3, "number 5"},
+        {".tarvello-additions-65534", 3, "number 4"},
+        {"EMASTER", 0, "EMASTER: it is a named pipe, not a file"},
+    };
+    for (const auto &[name, securities, outcome] : cases) {
+        SCOPED_TRACE(qPrintable(name));
+        for (const QString &each : filesIn(folder))
+            files::remove(folder + each);
+        fill(securities);
+        ASSERT_EQ(exitCodeAs(nobody,
+                             [this, &name] {
+                                 if (::mkfifo(QFile::encodeName(folder + name).constData(), 0666) != 0)
+                                     throw Error(Error::Internal, "no pipe");
+                             }),
+                  0);
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // An open that blocks fails the test instead of holding it up.
+            ::alarm(10);
+            QString found;
+            try {
+                found = QString("number %1").arg(open()->addSecurity("NEW", {}, Periodicity::Daily).number);
+            } catch (const Error &error) {
+                found = error.description();
+            }
+            if (!found.endsWith(outcome))
+                std::fprintf(stderr, "%s\n", qPrintable(found));
+            ::_exit(found.endsWith(outcome) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        struct stat pipe = {};
+        EXPECT_EQ(::lstat(QFile::encodeName(folder + name).constData(), &pipe), 0);
+        EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+        files::remove(folder + name);
     }
 }
 

@@ -8,14 +8,63 @@
 #include "support/environment.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdarg>
 #include <thread>
+
+namespace {
+
+/// Done once, just before the next open of a path that passes through a folder named L2: another user's swap
+/// of that folder, between what the program looked at and what it opens.
+std::function<void()> beforeOpeningThroughL2;
+
+void beforeOpening(const char *path)
+{
+    const QByteArrayView text(path);
+    if (beforeOpeningThroughL2
+        && (text == "L2" || text.startsWith("L2/") || text.contains("/L2/") || text.endsWith("/L2")))
+        std::exchange(beforeOpeningThroughL2, {})();
+}
+
+} // namespace
+
+// Stand in for the system's opens, which the program's code calls here, so that a swap can come between a
+// look at a path and its open.
+extern "C" {
+
+int openat(int folder, const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    beforeOpening(path);
+    return int(::syscall(SYS_openat, folder, path, flags, mode));
+}
+
+int open(const char *path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    return openat(AT_FDCWD, path, flags, mode);
+}
+
+int openat64(int folder, const char *path, int flags, ...) __attribute__((alias("openat")));
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
+
+} // extern "C"
 
 namespace tarvello::test {
 
@@ -285,6 +334,134 @@ TEST_F(FilesTest, ALinkAmongTheFoldersIsFollowedAsTheSystemDoesInStickySharedFol
         }
         EXPECT_EQ(files::fileExists(rootsFolder.filePath("MSFT.ASC")), isFollowed);
     }
+}
+
+/// A sticky shared folder where nobody keeps a folder L2 of their own, and root's private folder, for which
+/// nobody swaps L2.
+class SwappedFolderTest : public FilesTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "Only root can act as another user";
+        files::create(rootsFolder.filePath("IBM.ASC"), "root's");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        files::makeFolder(shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_THAT(exitCodesOf(1,
+                                [this](int) {
+                                    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                                        return 2;
+                                    try {
+                                        files::makeFolder(theirs);
+                                        files::create(theirs + "/IBM.ASC", "theirs");
+                                        return 0;
+                                    } catch (const Error &) {
+                                        return 1;
+                                    }
+                                }),
+                    ElementsAre(0));
+    }
+
+    /// Nobody puts L2 aside, and a link of theirs to root's folder in its place.
+    void swap() const
+    {
+        ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(aside).constData()), 0);
+        ASSERT_TRUE(QFile::link(rootsFolder.path(), theirs));
+        ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), nobody, nobody), 0);
+    }
+
+    void swapBack() const
+    {
+        ASSERT_EQ(::unlink(QFile::encodeName(theirs).constData()), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(theirs).constData()), 0);
+    }
+
+    void expectRootsFolderUntouched() const
+    {
+        EXPECT_THAT(filesIn(rootsFolder.path()), ElementsAre("IBM.ASC"));
+        EXPECT_EQ(files::read(rootsFolder.filePath("IBM.ASC")), "root's");
+    }
+
+    const QTemporaryDir rootsFolder;
+    const QString shared = folder.filePath("shared");
+    const QString theirs = shared + "/L2";
+    const QString aside = shared + "/L2-aside";
+};
+
+TEST_F(SwappedFolderTest, AFolderSwappedForALinkBetweenTheLookAndTheOpenIsNotFollowed)
+{
+    // Root reaches the shared folder through a link of its own, which has each folder looked at in turn.
+    ASSERT_TRUE(QFile::link(shared, folder.filePath("via")));
+    const QString through = folder.filePath("via/L2/");
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"read", [&] { EXPECT_EQ(files::read(through + "IBM.ASC"), "theirs"); }},
+        {"update", [&] { files::File::openForUpdate(through + "IBM.ASC").append(" and root's"); }},
+        {"append", [&] { files::append(through + "MSFT.ASC", "root's"); }},
+        {"replace", [&] { files::replace(through + "IBM.ASC", "root's"); }},
+        {"create", [&] { files::create(through + "MSFT.ASC", "root's"); }},
+    };
+    for (const auto &[what, step] : steps) {
+        SCOPED_TRACE(what);
+        beforeOpeningThroughL2 = [this] { swap(); };
+        try {
+            step();
+        } catch (const Error &error) {
+            EXPECT_THAT(error.description(), Has(theirs + " is another user's link"));
+        }
+        EXPECT_FALSE(beforeOpeningThroughL2) << "nothing was opened through L2";
+        beforeOpeningThroughL2 = {};
+        swapBack();
+        expectRootsFolderUntouched();
+    }
+}
+
+TEST_F(SwappedFolderTest, AFolderOpenedOnceKeepsItsFilesWhateverItsPathBecomes)
+{
+    const files::Folder opened(theirs);
+    swap();
+    files::File::openForUpdate(opened, "IBM.ASC").append(" and root's");
+    EXPECT_EQ(files::File::openForReading(opened, "IBM.ASC").readAll(), "theirs and root's");
+    files::replace(opened, "IBM.ASC", "root's");
+    files::create(opened, "MSFT.ASC", "root's");
+
+    expectRootsFolderUntouched();
+    EXPECT_THAT(filesIn(aside), ElementsAre("IBM.ASC", "MSFT.ASC"));
+    EXPECT_EQ(files::read(aside + "/IBM.ASC"), "root's");
+}
+
+TEST_F(FilesTest, OnlyARegularFileIsOpenedAndNoneIsWaitedFor)
+{
+    // A named pipe where a file is looked for: an open that waited for its other end would wait for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    files::makeFolder(folder.filePath("F1.DAT"));
+    const std::tuple<const char *, QString, std::function<void(const QString &)>> steps[] = {
+        {"read", path, [](const QString &file) { files::read(file); }},
+        {"update", path, [](const QString &file) { files::File::openForUpdate(file); }},
+        {"lock", path, [](const QString &file) { files::File::tryLock(file); }},
+        {"append", path, [](const QString &file) { files::append(file, "x"); }},
+        {"hand on", path, [](const QString &file) { files::openablePath(file); }},
+        {"read a folder", folder.filePath("F1.DAT"), [](const QString &file) { files::read(file); }},
+        {"read a device", "/dev/zero", [](const QString &file) { files::read(file); }},
+    };
+    const QList<int> codes = exitCodesOf(std::size(steps), [&](int step) {
+        // An open that blocks fails the test instead of holding it up.
+        ::alarm(10);
+        const auto &[what, file, work] = steps[step];
+        QString outcome = "taken";
+        try {
+            work(file);
+        } catch (const Error &error) {
+            outcome = error.description();
+        }
+        if (outcome.contains(QRegularExpression(QRegularExpression::escape(file)
+                                                + ": it is a (named pipe|folder|device), not a file$")))
+            return 0;
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(outcome));
+        return 1;
+    });
+    EXPECT_THAT(codes, ElementsAre(0, 0, 0, 0, 0, 0, 0));
 }
 
 TEST_F(FilesTest, ATidiedFolderKeepsOnlyTheDraftsThatAreHeldOrNotOurs)

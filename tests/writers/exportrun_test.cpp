@@ -176,21 +176,28 @@ TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
         QFile::link(target, path);
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0);
     };
-    const std::tuple<const char *, QString, std::function<void()>, QStringList> cases[] = {
-        {"as the file's name", folder, [&] { link(secret, folder + "A.ASC", 65534); }, {"A"}},
+    // What the message names: the file, or the folder that is refused once for the list.
+    const std::tuple<const char *, QString, std::function<void()>, QStringList, QString> cases[] = {
+        {"as the file's name",
+         folder,
+         [&] { link(secret, folder + "A.ASC", 65534); },
+         {"A"},
+         folder + "A.ASC"},
         {"behind a link of root's",
          folder,
          [&] {
              link(secret, folder + "theirs", 65534);
              link(folder + "theirs", folder + "A.ASC", 0);
          },
-         {"A"}},
+         {"A"},
+         folder + "A.ASC"},
         {"among the folders",
          folder + "L2/",
          [&] { link(rootsFolder.path(), folder + "L2", 65534); },
-         {"A", "B"}},
+         {"A", "B"},
+         folder + "L2/"},
     };
-    for (const auto &[where, place, makeLinks, lost] : cases) {
+    for (const auto &[where, place, makeLinks, lost, named] : cases) {
         SCOPED_TRACE(where);
         for (const QString &name : filesIn(folder))
             files::remove(folder + name);
@@ -207,7 +214,7 @@ TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
         if (lost.size() == 1)
             EXPECT_EQ(files::read(folder + "B.ASC"), crlfLines({today}));
         const auto toldOfTheLink =
-            testing::AllOf(Has(place + "A.ASC"), Has(u"another user's link"), testing::Not(Has(u"corrupt")));
+            testing::AllOf(Has(named), Has(u"another user's link"), testing::Not(Has(u"corrupt")));
         EXPECT_THAT(run.messages(), ElementsAre(toldOfTheLink));
         EXPECT_THAT(prompts.takeTexts(), ElementsAre(toldOfTheLink));
     }
