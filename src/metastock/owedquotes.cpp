@@ -10,7 +10,8 @@ namespace tarvello {
 OwedQuotes::OwedQuotes(const QString &folder)
     : m_path(paths::withSeparator(folder) + ".tarvello-current-quotes-" + processes::userId())
 {
-    if (!files::fileExists(m_path))
+    // Anyone may have taken its name first in a folder that all may write: that file speaks for nobody here.
+    if (files::ownerOf(m_path) != files::Owner::ThisUser)
         return;
     tryQuietly([this] {
         for (const QByteArray &line : files::read(m_path).split('\n')) {
@@ -24,9 +25,13 @@ void OwedQuotes::owe(const QString &symbol, const QString &dataFile)
 {
     if (isOwed(symbol))
         return;
+    // Another user's file or link in its place is neither written nor followed, and the user hears of the
+    // note.
+    files::refuseAnotherUsers(m_path);
     try {
         files::append(m_path, symbol.toUtf8() + '\n');
     } catch (const Error &error) {
+        files::refuseAnotherUsers(m_path);
         throw error.about(u"write", dataFile);
     }
     m_symbols.insert(symbol);

@@ -19,7 +19,8 @@ public:
 
     bool isOwed(const QString &symbol) const { return m_symbols.contains(symbol); }
 
-    /// Throws Error, which names `dataFile`: the note is hidden, and no name that the user knows.
+    /// Throws Error, which names `dataFile`, since the note is hidden and no name that the user knows; unless
+    /// another user's file has taken the note's name.
     void owe(const QString &symbol, const QString &dataFile);
 
     /// Takes these symbols off the note. Throws Error.

@@ -516,6 +516,14 @@ Owner ownerOf(const QString &path)
     return status.st_uid == ::geteuid() ? Owner::ThisUser : Owner::AnotherUser;
 }
 
+void refuseAnotherUsers(const QString &path)
+{
+    if (ownerOf(path) != Owner::AnotherUser)
+        return;
+    throw Error(Error::PermissionDenied, QString("Cannot write %1: it is another user's %2")
+                                             .arg(path, QFileInfo(path).isSymLink() ? u"link" : u"file"));
+}
+
 QString openablePath(const QString &path)
 {
     try {

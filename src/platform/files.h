@@ -151,6 +151,10 @@ QString makePrivateFolder();
 enum class Owner { NoFile, ThisUser, AnotherUser };
 Owner ownerOf(const QString &path);
 
+/// Refuses, in the words of a write, a name that another user's file or link has taken: for the notes that
+/// each user keeps under a name of their own, in a folder that all may write. Throws Error.
+void refuseAnotherUsers(const QString &path);
+
 /// Where a path leads by the links that may be followed, for a library that opens a file by its name, such
 /// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed and at
 /// what is there but no regular file.

@@ -1,8 +1,11 @@
 #include "core/text.h"
 #include "metastock/securitywriter.h"
+#include "platform/files.h"
+#include "support/environment.h"
 #include "support/servicestest.h"
 #include "writers/exportrun.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace tarvello::test {
@@ -200,6 +203,49 @@ TEST_F(SecurityWriterTest, TheCurrentQuotesThatAHistoryCallsForAreOwedUntilARunH
     EXPECT_EQ(currentQuoteRequests, 4);
     EXPECT_THAT(closes(folder), ElementsAre("8:1", "10:1", "11:1", "15:1"));
     EXPECT_THAT(filesIn(folder), testing::Not(testing::Contains(Has(u".tarvello-current-quotes-"))));
+}
+
+/// In a folder that all may write, anyone may take the name of the user's note first: the history that would
+/// write it names it, and their file stays as it was.
+TEST_F(SecurityWriterTest, AnotherUsersFileInPlaceOfTheNoteOfOwedQuotesIsNamedAndStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    letEveryonePassTo(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString note = folder + ".tarvello-current-quotes-" + QString::number(::geteuid());
+    const QString theirs = folder + "theirs";
+    const std::pair<QString, std::function<void()>> cases[] = {
+        {"link", [&] { QFile::link(theirs, note); }},
+        {"file", [&] { files::create(note, "ABC\n"); }},
+    };
+    write({quoteOf("ABC")});
+    for (const auto &[kind, leave] : cases) {
+        SCOPED_TRACE(kind.toStdString());
+        ASSERT_EQ(exitCodeAs(nobody,
+                             [&] {
+                                 files::remove(note);
+                                 files::replace(theirs, "theirs");
+                                 leave();
+                             }),
+                  0);
+        const auto seen = [&note] {
+            QFile file(note);
+            return QFileInfo(note).isSymLink() ? QFileInfo(note).symLinkTarget().toUtf8()
+                                               : (file.open(QIODevice::ReadOnly), file.readAll());
+        };
+        const QByteArray before = seen();
+        ExportRun historical(services(), catalog, RunKind::Historical, {});
+        await(historical.beginList(target));
+        await(historical.writeHistory(historyOf({8}, "1")));
+        await(historical.endList(ListEnd::Completed));
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has("Cannot write " + note + ": it is another user's " + kind)));
+        EXPECT_EQ(files::ownerOf(note), files::Owner::AnotherUser);
+        EXPECT_EQ(seen(), before);
+        EXPECT_EQ(files::read(theirs), "theirs");
+        EXPECT_THAT(closes(folder), ElementsAre("15:1"));
+    }
 }
 
 TEST_F(SecurityWriterTest, TheWizardFillsEmptySecuritiesInEveryIndexedFolder)

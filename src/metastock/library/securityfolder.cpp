@@ -3,7 +3,6 @@
 #include "platform/codepage.h"
 #include "platform/processes.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <bit>
@@ -152,18 +151,11 @@ void SecurityFolder::noteAddition(int number)
     const QString notePath = m_listing->pathOf(note);
     // Anyone may take its name first in a folder that all may write. Their file is not written, nor their
     // link followed, and the user hears of the note, since nothing else stands in the way.
-    const auto refuseTheirs = [&notePath] {
-        if (files::ownerOf(notePath) != files::Owner::AnotherUser)
-            return;
-        throw Error(Error::PermissionDenied,
-                    QString("Cannot write %1: it is another user's %2")
-                        .arg(notePath, QFileInfo(notePath).isSymLink() ? u"link" : u"file"));
-    };
-    refuseTheirs();
+    files::refuseAnotherUsers(notePath);
     try {
         files::append(notePath, QByteArray::number(number) + '\n');
     } catch (const Error &error) {
-        refuseTheirs();
+        files::refuseAnotherUsers(notePath);
         // The note is hidden, and no name that the user knows: the addition's data file is.
         throw error.about(u"create", m_listing->pathOf(dataFileName(number)));
     }
