@@ -265,21 +265,50 @@ TEST_F(MaintenanceTest, ABackupHoldsWhatWasCommittedAndWaitsForRowsOnTheirWayToT
     }
 }
 
-TEST_F(MaintenanceTest, AnotherProgramsLongHoldIsAskedAboutOnceAndWhatWasNotDoneIsSaid)
+/// Another program holds the database: each action waits for it once and then asks once, Abort and Ignore end
+/// it, and Retry waits again as the first try did, so that the other program's letting go meanwhile is seen.
+/// A later action waits in full too, whatever the one before it met.
+TEST_F(MaintenanceTest, AnotherProgramsHoldIsWaitedForAndAskedAboutOnceEachTime)
 {
     addList(services(), "Kept", {}, {"IBM"});
     backUp(folder);
-    services().database.setBusyWait(50ms);
     const QString held =
         "Another program holds the database " + liveFile() + ". Try again once it has finished with it.";
-    for (const auto &[action, succeeded, notDone] : actions()) {
-        SCOPED_TRACE(notDone.toStdString());
-        DatabaseHolder other(liveFile(), "EXCLUSIVE");
+    const QList<Action> all = actions();
+    const struct
+    {
+        int action;
+        const char *lock;
+    } cases[] = {
+        {0, "EXCLUSIVE"}, {0, "IMMEDIATE"}, {0, "SHARED"}, {1, "EXCLUSIVE"},
+        {2, "EXCLUSIVE"}, {2, "IMMEDIATE"}, {2, "SHARED"},
+    };
+    constexpr auto soon = 300ms;
+    for (const auto &[index, lock] : cases) {
+        const auto &[action, succeeded, notDone] = all[index];
+        SCOPED_TRACE(testing::Message() << notDone.toStdString() << ", " << lock);
+        services().database.setBusyWait(50ms);
+        std::optional<HoldingProgram> other(std::in_place, liveFile(), lock);
         for (const Prompts::Button answer : {Prompts::Button::Ignore, Prompts::Button::Abort}) {
             prompts.willPress({answer});
             EXPECT_EQ(action(), QStringList({held, notDone}));
         }
-        other.letGo();
+
+        prompts.willPress({Prompts::Button::Retry});
+        prompts.whileShown = [&](const Prompts::Message &) {
+            services().database.setBusyWait(60s);
+            other->letGoAfter(soon);
+        };
+        EXPECT_EQ(action(), QStringList({held, succeeded}));
+        prompts.whileShown = {};
+
+        other.emplace(liveFile(), lock);
+        services().database.setBusyWait(50ms);
+        prompts.willPress({Prompts::Button::Ignore});
+        EXPECT_EQ(action(), QStringList({held, notDone}));
+        services().database.setBusyWait(60s);
+        other->letGoAfter(soon);
+        EXPECT_EQ(action(), QStringList{succeeded});
     }
     EXPECT_THAT(listNames(), ElementsAre("Kept"));
 }
