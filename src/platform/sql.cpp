@@ -272,6 +272,11 @@ bool isBusy(const Error &error)
     return error.number() == Error::Database + SQLITE_BUSY;
 }
 
+bool isReadOnly(const Error &error)
+{
+    return error.number() == Error::Database + SQLITE_READONLY;
+}
+
 bool isPlainIdentifier(QStringView text)
 {
     const auto isPlain = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };

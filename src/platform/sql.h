@@ -147,6 +147,9 @@ private:
 /// The Error of a statement that another program kept out: "Another program holds the database ...".
 bool isBusy(const Error &error);
 
+/// The Error of a write that the engine refused as one to a read-only database.
+bool isReadOnly(const Error &error);
+
 /// For changes only, since it takes the write lock: a read needs no transaction, and should take none,
 /// for another program may hold that lock for a while. Undoes its changes unless it is committed.
 /// Transactions nest; none may stay open across a co_await. The outermost one takes the write lock at

@@ -156,6 +156,51 @@ TEST_F(MaintenanceTest, AFileThatIsNoGoodDatabaseIsNotRestored)
     EXPECT_TRUE(shownWindow("frmRestore") && shownWindow("frmBrowseLoans"));
 }
 
+/// A copy that the engine cannot take as it stands is refused with what is wrong with it, not as if the
+/// database were read-only: one whose change was cut short, and, into a database in write-ahead mode, one
+/// with pages of another size.
+TEST_F(MaintenanceTest, ACopyThatCannotBeTakenAsItStandsIsNamedWithWhatIsWrong)
+{
+    addList(services(), "Kept", {}, {"IBM"});
+    backUp(folder);
+    const QString cutShort = folder + "cutshort.tvl";
+    QFile::copy(backup, cutShort);
+    SqlitePeer(cutShort).beginInsert("BEGIN", 400); // killed in the middle
+    ASSERT_TRUE(QFileInfo::exists(cutShort + "-journal"));
+
+    const QString otherPages = folder + "otherpages.tvl";
+    QFile::copy(backup, otherPages);
+    sql::Connection &live = services().database.connection();
+    const int pages = live.texts("PRAGMA page_size").value(0).toInt();
+    {
+        SqlitePeer other(otherPages);
+        other.execute(QString("PRAGMA page_size = %1").arg(pages == 1024 ? 4096 : 1024));
+        other.execute("VACUUM");
+    }
+    ASSERT_EQ(live.texts("PRAGMA journal_mode = WAL"), QStringList{"wal"});
+
+    const struct
+    {
+        QString source, named;
+    } cases[] = {
+        {cutShort, cutShort + "-journal"},
+        {otherPages, QString("pages of %1 bytes").arg(pages == 1024 ? 4096 : 1024)},
+    };
+    addList(services(), "Later", {}, {});
+    for (const auto &[source, named] : cases) {
+        SCOPED_TRACE(source.toStdString());
+        const QStringList messages = restore(source);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_THAT(messages[0], Has(source));
+        EXPECT_THAT(messages[0], Has(named));
+        EXPECT_THAT(messages[0], testing::Not(Has(u"readonly")));
+        EXPECT_THAT(listNames(), ElementsAre("Kept", "Later"));
+    }
+    EXPECT_THAT(restore(backup), ElementsAre("Database restore succeeded"));
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+    services().database.connection().texts("PRAGMA journal_mode = DELETE");
+}
+
 TEST_F(MaintenanceTest, ABackupGoesNeitherOntoTheDatabaseNorFromADamagedOne)
 {
     EXPECT_THAT(backUp(folder + "gone"), ElementsAre("The folder does not exist"));
