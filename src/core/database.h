@@ -62,8 +62,17 @@ public:
     class AskingOnce
     {
     public:
-        explicit AskingOnce(Database &database) : m_database(database) { m_database.beginAction(true); }
-        ~AskingOnce() { m_database.beginAction(false); }
+        /// One within another, as the daily run that a history run starts, is part of the outer action.
+        explicit AskingOnce(Database &database) : m_database(database)
+        {
+            if (m_database.m_actionDepth++ == 0)
+                m_database.beginAction(true);
+        }
+        ~AskingOnce()
+        {
+            if (--m_database.m_actionDepth == 0)
+                m_database.beginAction(false);
+        }
         Q_DISABLE_COPY_MOVE(AskingOnce)
 
     private:
@@ -78,6 +87,7 @@ private:
     std::chrono::milliseconds m_busyWait = sql::Connection::defaultBusyWait;
     std::unique_ptr<sql::Connection> m_connection;
     bool m_checked = false;
+    int m_actionDepth = 0; ///< of the AskingOnce that live
     bool m_askingOnce = false;
     bool m_goingOnWithout = false;
     bool m_asking = false; ///< a box about another program's hold is up
