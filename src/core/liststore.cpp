@@ -102,6 +102,14 @@ QList<ListMember> ListStore::members(int listId)
     return result;
 }
 
+std::optional<ListToDownload> ListStore::readForDownload(int id)
+{
+    std::optional<SymbolList> list = findList(id);
+    if (!list || list->target.format == ExportFormat::MetastockIntraday)
+        return std::nullopt;
+    return ListToDownload{std::move(*list), members(id)};
+}
+
 bool ListStore::writeData(SymbolList &list, const QStringList &codes)
 {
     const QString folder = storedFolder(list.target);

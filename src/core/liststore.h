@@ -44,6 +44,13 @@ struct ListMember
     QString market;
 };
 
+/// An end-of-day list as a download finds it.
+struct ListToDownload
+{
+    SymbolList list;
+    QList<ListMember> members;
+};
+
 /// Tables Lists and SymbolsPerList. An operation reports its own failure to the user, unless it says
 /// otherwise.
 class ListStore
@@ -61,6 +68,10 @@ public:
 
     /// The list's symbols that the database knows. Throws Error.
     QList<ListMember> members(int listId);
+
+    /// The end-of-day list as it is stored now, which the list editor may have changed since it was shown,
+    /// with its symbols; none when it has been deleted, or made an intraday list. Throws Error.
+    std::optional<ListToDownload> readForDownload(int id);
 
     /// Stores the name, target and connection string and replaces the members, all or nothing. A new list
     /// gets its id. Returns false after a failure, which is left to the caller to report, unless another

@@ -80,6 +80,10 @@ StepResult loadBeforeRun(Database &database, Prompts &prompts, Settings &setting
 inline constexpr char defaultSettingsInUse[] =
     "The stored settings could not be read, so this download works with the default settings";
 
+/// What the preferences tell when they open without them.
+inline constexpr char unreadPreferencesShown[] =
+    "The stored settings could not be read, so those shown are not the stored ones";
+
 /// Stores, in one transaction, the requests' and the quotes' settings and the switch for MetaStock names: all
 /// that the preferences change. Throws Error.
 void storePreferences(Database &database, const Settings &settings);

@@ -91,14 +91,21 @@ Task<> CurrentQuotesRun::prepare()
     }
 }
 
-Task<> CurrentQuotesRun::downloadList(SymbolList list)
+Task<> CurrentQuotesRun::downloadList(SymbolList shown)
 {
     emit phaseChanged("Collecting Symbols....");
+    std::optional<ListToDownload> stored;
+    if (!guarded([&] { stored = m_services.lists.readForDownload(shown.id); })) {
+        if (!isStopped())
+            m_unreadLists += shown;
+        co_return;
+    }
+    if (!stored)
+        co_return;
+    const SymbolList &list = stored->list;
+    const QList<ListMember> &members = stored->members;
     co_await m_export.beginList(list.target);
 
-    QList<ListMember> members;
-    if (!guarded([&] { members = m_services.lists.members(list.id); }) && !isStopped())
-        m_unreadLists += list;
     Symbols ownServer;
     Symbols others;
     for (const ListMember &member : std::as_const(members))

@@ -21,7 +21,8 @@ public:
     CurrentQuotesRun(Services &services, const WriterCatalog &writers, RunKind kind,
                      const std::stop_token &stop);
 
-    /// Waits for any other exporting run first. Returns the messages for the user. Call it once.
+    /// Waits for any other exporting run first. The lists are read again, as they are stored by then. Returns
+    /// the messages for the user. Call it once.
     Task<QStringList> download(QList<SymbolList> lists);
 
 signals:
@@ -51,7 +52,7 @@ private:
     };
 
     Task<> prepare();
-    Task<> downloadList(SymbolList list);
+    Task<> downloadList(SymbolList shown);
     Task<Leftovers> runPass(Pass pass, Symbols symbols);
     Task<Batch> fetch(Pass pass, Symbols symbols, qsizetype dispatchedCount);
     Task<> handleBatch(Pass pass, Batch batch, Leftovers *leftovers);

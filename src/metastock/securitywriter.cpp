@@ -83,6 +83,7 @@ void SecurityWriter::writeDay(const Quote &quote)
     if (!isNew && writer.readRecord(security, day.date).value_or(day).volume <= day.volume)
         writer.changeRecord(security, day);
 
+    m_quoted += security.symbol;
     if (log().isEnabled()) {
         log().writeLog(isNew ? "append " : "change ", quote.symbol, quote.date, "0", asLogged(day.open),
                        asLogged(day.high), asLogged(day.low), asLogged(day.close), quote.volume);
@@ -127,15 +128,31 @@ void SecurityWriter::mergeHistory(const QString &path, const Security &security,
     log().writeLog("reading symbol ", path, " ", security.symbol);
     metastock::MetaStockWriter &writer = m_lookup.folder(path);
     const auto stored = writer.dateRange(security);
-    if (stored && m_metaStock.wizardRunning && m_reach == Reach::IndexedFolders && !fillsGaps)
+    if (!stored) {
+        writer.appendArrays(security, days);
+        return;
+    }
+    if (m_metaStock.wizardRunning && m_reach == Reach::IndexedFolders && !fillsGaps)
         return;
 
-    // Only the days that the security lacks go in, also those between its stored ones. Also without days,
-    // which brings the dates in the indexes up to date after a run that was cut off; the days that such a run
-    // added count as new, since it never came to ask for the current quotes that follow them.
-    const bool wasCutOff = stored && writer.outrunsIndexes(security);
-    if ((writer.appendArrays(security, days) > 0 || wasCutOff) && stored)
+    // Only the days that the security lacks go in, also those between its stored ones, and they call for the
+    // current quotes. That these are owed is noted before the days go in, so that a run which is cut off
+    // before they have come leaves them to the next history. Days that a run cut off before its save left
+    // beyond the dates in the indexes count as new too.
+    OwedQuotes *owed = m_context.kind == RunKind::Historical ? &owedIn(path) : nullptr;
+    const auto noteOwed = [&] {
+        if (owed)
+            owed->owe(security.symbol, writer.dataFilePath(security));
+    };
+    const bool wasOwed = owed && owed->isOwed(security.symbol);
+    const bool wasCutOff = writer.outrunsIndexes(security);
+    const auto [first, last] = *stored;
+    if (std::ranges::any_of(days, [&](const Bar &day) { return day.date < first || day.date > last; }))
+        noteOwed();
+    if (writer.appendArrays(security, days) > 0 || wasCutOff || wasOwed) {
+        noteOwed();
         m_context.requestCurrentQuotes();
+    }
 }
 
 void SecurityWriter::logDecoded(const History &history, const QList<Bar> &days)
@@ -155,7 +172,23 @@ void SecurityWriter::logDecoded(const History &history, const QList<Bar> &days)
 
 void SecurityWriter::commit()
 {
+    const QStringList quoted = std::exchange(m_quoted, {});
     m_lookup.saveFolders();
+    m_settling += quoted;
+}
+
+Task<> SecurityWriter::finish(ListEnd)
+{
+    // Also a list that was stopped has given its days to those that it came to.
+    if (!m_settling.isEmpty() && !writesHistories(m_context.kind)) {
+        try {
+            owedIn(m_folder).settle(std::exchange(m_settling, {}));
+        } catch (const Error &error) {
+            // They ask for current quotes once more than they need to.
+            log().writeLog("Error: ", error.description());
+        }
+    }
+    co_return;
 }
 
 void SecurityWriter::renameSymbol(const NamedSymbol &symbol, const QString &newCode)
@@ -166,6 +199,11 @@ void SecurityWriter::renameSymbol(const NamedSymbol &symbol, const QString &newC
 QDate SecurityWriter::lastStoredDate(const NamedSymbol &symbol)
 {
     return m_lookup.lastStoredDate(m_folder, symbol.code);
+}
+
+OwedQuotes &SecurityWriter::owedIn(const QString &path)
+{
+    return m_owed.try_emplace(path, path).first->second;
 }
 
 void SecurityWriter::whenNotInUse(const std::function<void()> &step)

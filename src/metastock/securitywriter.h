@@ -1,7 +1,10 @@
 #pragma once
 
+#include "metastock/owedquotes.h"
 #include "metastock/securitylookup.h"
 #include "writers/writercatalog.h"
+
+#include <map>
 
 namespace tarvello {
 
@@ -25,6 +28,7 @@ public:
     void write(const Quote &quote) override;
     Task<> writeHistory(History history) override;
     void commit() override;
+    Task<> finish(ListEnd end) override;
     void renameSymbol(const NamedSymbol &symbol, const QString &newCode) override;
     QDate lastStoredDate(const NamedSymbol &symbol) override;
 
@@ -35,6 +39,9 @@ private:
     void mergeHistory(const QString &path, const metastock::Security &security,
                       const QList<metastock::Bar> &days, bool fillsGaps);
     void logDecoded(const History &history, const QList<metastock::Bar> &days);
+
+    /// The note of a folder, read once.
+    OwedQuotes &owedIn(const QString &path);
 
     /// Repeats a step for as long as the folder is in use and the user answers that with OK.
     void whenNotInUse(const std::function<void()> &step);
@@ -47,6 +54,9 @@ private:
     QString m_folder;
     SecurityLookup m_lookup;
     bool m_mayAsk;
+    std::map<QString, OwedQuotes> m_owed;
+    QStringList m_quoted;   ///< the securities whose current quotes this batch gave a day
+    QStringList m_settling; ///< those of earlier batches, which leave the note when the list is over
 };
 
 } // namespace tarvello

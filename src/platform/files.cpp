@@ -503,12 +503,18 @@ QString makePrivateFolder()
     return QFile::decodeName(name.c_str());
 }
 
-bool haveOneOwner(const QString &path, const QString &other)
+Owner ownerOf(const QString &path)
 {
-    struct stat one = {};
-    struct stat two = {};
-    return ::lstat(nativeName(path).constData(), &one) == 0
-           && ::lstat(nativeName(other).constData(), &two) == 0 && one.st_uid == two.st_uid;
+    struct stat status = {};
+    // What cannot be looked at is not taken for this user's.
+    if (::lstat(nativeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Owner::NoFile : Owner::AnotherUser;
+    return status.st_uid == ::geteuid() ? Owner::ThisUser : Owner::AnotherUser;
+}
+
+QString openablePath(const QString &path)
+{
+    return linkTarget(path, u"open");
 }
 
 bool fileExists(const QString &path)

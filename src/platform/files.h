@@ -133,8 +133,13 @@ void makeFolder(const QString &path);
 /// away.
 QString makePrivateFolder();
 
-/// True when both exist and belong to one user. A link counts as itself, not as what it leads to.
-bool haveOneOwner(const QString &path, const QString &other);
+/// Whose a file is. A link counts as itself, not as what it leads to.
+enum class Owner { NoFile, ThisUser, AnotherUser };
+Owner ownerOf(const QString &path);
+
+/// Where a path leads by the links that may be followed, for a library that opens a file by its name, such
+/// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed.
+QString openablePath(const QString &path);
 
 /// True for a file, not a folder, that can be opened for reading.
 bool fileExists(const QString &path);

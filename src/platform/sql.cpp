@@ -103,7 +103,8 @@ Connection::Connection(const QString &path, const QString &password, Mode mode,
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                       : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                              : SQLITE_OPEN_READWRITE;
-    int result = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
+    // The engine follows every link, and the database takes the rule of every other file.
+    int result = sqlite3_open_v2(files::openablePath(path).toUtf8().constData(), &m_handle, flags, nullptr);
     if (result == SQLITE_OK)
         result = sqlite3_busy_handler(m_handle, &Connection::waitWhileBusy, this);
     if (result == SQLITE_OK && !password.isEmpty()) {

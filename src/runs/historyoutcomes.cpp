@@ -81,12 +81,13 @@ bool HistoryOutcomes::mergeSuccess(const HistoryOutcome &outcome)
             m_database.connection().execute("DELETE FROM history WHERE rowid = ?", {failed.rowId});
     }
 
-    const auto successes = endingAfter(range.first.addDays(-mergeDistance), RangeResult::Succeeded, outcome);
-    if (!successes.isEmpty()) {
-        const StoredRange &success = successes.first();
-        if (success.range.first <= range.last)
+    // Days before a stored range join it too: the oldest days of a range, which an answer lost, come later.
+    for (const StoredRange &success :
+         endingAfter(range.first.addDays(-mergeDistance), RangeResult::Succeeded, outcome)) {
+        if (success.range.first < range.last.addDays(mergeDistance)) {
             setRange(success.rowId, spanning(success.range, range));
-        return true;
+            return true;
+        }
     }
 
     // The days between a failure and the first quote after it are missing as well.

@@ -101,19 +101,20 @@ HistoryRun::Result HistoryRun::finish()
     return m_result;
 }
 
-Task<> HistoryRun::downloadList(SymbolList list, HistoryOptions options)
+Task<> HistoryRun::downloadList(SymbolList shown, HistoryOptions options)
 {
-    emit listStarted(list.id);
-    QList<ListMember> members;
-    if (collectSymbols([&] { members = m_services.lists.members(list.id); }) == StepResult::Ignored)
-        m_unreadLists.emplace_back(list, options);
+    emit listStarted(shown.id);
+    std::optional<ListToDownload> stored;
+    if (collectSymbols([&] { stored = m_services.lists.readForDownload(shown.id); }) == StepResult::Ignored)
+        m_unreadLists.emplace_back(shown, options);
+    const QList<ListMember> members = stored ? stored->members : QList<ListMember>();
     startProgress(members.size());
 
     QList<Order> orders;
-    for (const ListMember &member : std::as_const(members))
+    for (const ListMember &member : members)
         orders += Order{.symbol = withName({member.code, member.name}), .options = options};
     if (!orders.isEmpty())
-        co_await downloadInto(list.target, orders);
+        co_await downloadInto(stored->list.target, orders);
     emit listStarted(0);
 }
 
@@ -288,17 +289,19 @@ void HistoryRun::bookUnreadLists()
     const QDate today = m_services.clock.today();
     // The user has heard of it already.
     m_unreadLists.removeIf([&](const std::pair<SymbolList, HistoryOptions> &unread) {
-        const auto &[list, options] = unread;
-        QList<ListMember> members;
-        if (!tryQuietly([&] { members = m_services.lists.members(list.id); }))
+        const auto &[shown, options] = unread;
+        std::optional<ListToDownload> stored;
+        if (!tryQuietly([&] { stored = m_services.lists.readForDownload(shown.id); }))
             return false;
+        if (!stored)
+            return true;
         // A retry of a range that starts at the first of all days takes all data, which holds the days
         // after the last stored one too.
         const DateRange range = options.mode == HistoryOptions::Mode::BetweenDates
                                     ? options.dates
                                     : DateRange{unknownPast(today).first, today};
-        for (const ListMember &member : std::as_const(members))
-            m_unstored += HistoryOutcome{withName({member.code, member.name}), list.target, range};
+        for (const ListMember &member : std::as_const(stored->members))
+            m_unstored += HistoryOutcome{withName({member.code, member.name}), stored->list.target, range};
         return true;
     });
 }

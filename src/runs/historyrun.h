@@ -26,7 +26,7 @@ public:
 
     HistoryRun(Services &services, const WriterCatalog &writers, const std::stop_token &stop);
 
-    /// Downloads the lists, and then once more what failed or timed out.
+    /// Downloads the lists, as they are stored by then, and then once more what failed or timed out.
     Task<Result> download(QList<SymbolList> lists, HistoryOptions options);
 
     /// Downloads what the last run left missing. If that run is given, its one-file exports are continued.
@@ -55,7 +55,7 @@ private:
     void beginPass();
     Result finish();
 
-    Task<> downloadList(SymbolList list, HistoryOptions options);
+    Task<> downloadList(SymbolList shown, HistoryOptions options);
     Task<> retryMissing();
     Task<> downloadInto(ExportTarget target, QList<Order> orders);
 

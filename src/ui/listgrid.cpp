@@ -21,6 +21,7 @@ ListGrid::ListGrid(ListStore &store)
                                       target.extension, target.openInterest ? QString("Yes") : QString("No")},
                             .id = list.id,
                             .ticked = list.download};
+        m_shown.insert(list.id, list);
     }
     table().setTickable(true);
     table().setRowIcon(iconOf(Image::List));
@@ -32,9 +33,8 @@ QList<SymbolList> ListGrid::tickedLists() const
 {
     QList<SymbolList> lists;
     for (const GridRow &row : rows()) {
-        const auto list = row.ticked ? m_store.getList(row.id) : std::nullopt;
-        if (list && list->target.format != ExportFormat::MetastockIntraday)
-            lists += *list;
+        if (row.ticked)
+            lists += m_shown.value(row.id);
     }
     return lists;
 }

@@ -13,7 +13,8 @@ class ListGrid : public Grid
 public:
     explicit ListGrid(ListStore &store);
 
-    /// In the order shown, and as they are stored now: the list editor may have changed them.
+    /// In the order shown, and as shown. A run reads them again, as the list editor may have changed them,
+    /// under the box that it shows when another program holds the database.
     QList<SymbolList> tickedLists() const;
 
     void tick(const QList<int> &listIds);
@@ -24,6 +25,7 @@ public:
 
 private:
     ListStore &m_store;
+    QHash<int, SymbolList> m_shown; ///< by id
 };
 
 } // namespace tarvello

@@ -180,6 +180,70 @@ TEST_P(FileFaults, Kill)
     }
 }
 
+class CurrentQuotesKills : public ServicesTest
+{
+protected:
+    CurrentQuotesKills()
+    {
+        installation.install(service.port());
+        Session session(installation.folder(), prompts);
+        job.prepare(session);
+    }
+
+    Outcome run() { return runJob(job, installation.folder()); }
+
+    /// False when the run came to its end before the turn.
+    bool runKilledAt(int turn)
+    {
+        QProcess victim;
+        victim.setProcessChannelMode(QProcess::ForwardedChannels);
+        victim.start(QCoreApplication::applicationFilePath(),
+                     {victimOption, QString::number(turn), job.name, installation.folder().path()});
+        waitUntil([&victim] { return victim.state() == QProcess::NotRunning; });
+        return victim.exitCode() == SIGKILL;
+    }
+
+    qsizetype currentQuoteRequests() const { return service.requests("/d/quotes.csv").size(); }
+
+    const FileJob job = historyWithCurrentQuotes();
+    const QString root = rootOf(installation.folder());
+};
+
+TEST_F(CurrentQuotesKills, AHistoryKilledBeforeItsCurrentQuotesWereStoredHasTheNextOneFetchThem)
+{
+    const Contents before = filesUnder(root);
+    const Outcome unkilled = run();
+    ASSERT_THAT(unkilled.told, IsEmpty());
+    const Contents after = holdingsUnder(root);
+    EXPECT_EQ(after.value("bars of BEHIND").count('\n'), 10 + 1) << "the days asked for, and today's";
+    EXPECT_THAT(currentQuoteRequests(), testing::Gt(0));
+    // Once they have come, the same history adds nothing, and asks for nothing more.
+    const qsizetype requests = currentQuoteRequests();
+    EXPECT_THAT(run().told, IsEmpty());
+    EXPECT_EQ(currentQuoteRequests(), requests);
+    EXPECT_EQ(holdingsUnder(root), after);
+
+    // Each kill alone, and with the next run killed too at the turn of the same number; then a run completes.
+    for (int turn = 1; turn <= unkilled.operationCount; ++turn) {
+        for (const bool killsTwice : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "killed at " << turn << " of " << unkilled.operationCount
+                                            << (killsTwice ? ", twice" : ""));
+            putBack(root, before);
+            ASSERT_TRUE(runKilledAt(turn));
+            if (killsTwice)
+                runKilledAt(turn);
+            EXPECT_THAT(run().told, IsEmpty());
+            EXPECT_EQ(holdingsUnder(root), after);
+            // What was owed has been settled.
+            const qsizetype settled = currentQuoteRequests();
+            run();
+            EXPECT_EQ(currentQuoteRequests(), settled);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 TEST(DeploymentFaults, AFileWhoseModeCannotChangeStillGivesItsPassword)
 {
     const QTemporaryDir folder;
@@ -225,7 +289,8 @@ int main(int argc, char *argv[])
     // As the victim of a test, in that test's environment.
     if (argc == 5 && qstrcmp(argv[1], victimOption) == 0) {
         const QCoreApplication application(argc, argv);
-        for (const FileJob &job : fileJobs()) {
+        const QList<FileJob> jobs = fileJobs() << historyWithCurrentQuotes();
+        for (const FileJob &job : jobs) {
             if (job.name == argv[3])
                 runJob(job, paths::ProgramFolder(QFile::decodeName(argv[4])), Mishap::Kill,
                        std::atoi(argv[2]));

@@ -28,6 +28,20 @@ QStringList mergeHistory(Session &session)
         .messages;
 }
 
+QStringList mergeHistoryWithCurrentQuotes(Session &session)
+{
+    const QList<SymbolList> lists = session.services.lists.lists(ListStore::Filter::All);
+    HistoryRun history(session.services, session.writers, {});
+    const HistoryRun::Result result =
+        await(history.download(lists, {.dates = {{2026, 6, 1}, {2026, 6, 12}}}));
+    QStringList messages = result.messages;
+    if (result.downloadCurrent) {
+        CurrentQuotesRun current(session.services, session.writers, RunKind::Manual, {});
+        messages += await(current.download(lists));
+    }
+    return messages;
+}
+
 /// A list of three symbols: one whose days end last week, one that has today already, and one that has none.
 void addStoredList(Session &session, const ExportTarget &target)
 {
@@ -97,6 +111,11 @@ QStringList restore(Session &session)
 }
 
 } // namespace
+
+FileJob historyWithCurrentQuotes()
+{
+    return {"HistoryWithCurrentQuotesIntoMetaStock", prepareMetaStock, mergeHistoryWithCurrentQuotes};
+}
 
 Session::Session(const paths::ProgramFolder &programFolder, Prompts &prompts)
     : services(programFolder, clock, prompts)

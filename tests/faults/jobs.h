@@ -32,4 +32,9 @@ struct FileJob
 
 QList<FileJob> fileJobs();
 
+/// A history into MetaStock whose new days call for current quotes, which it then downloads, as its window
+/// does. In between, the files are neither as before nor as after, which the tests of fileJobs() expect of a
+/// kill.
+FileJob historyWithCurrentQuotes();
+
 } // namespace tarvello::test

@@ -225,4 +225,30 @@ TEST_F(DailyDownload, OnlyTickedListsAreDownloadedAndTheTicksAreRemembered)
     EXPECT_TRUE(child<QAction>(mainWindow(), "Daily").isEnabled());
 }
 
+/// Start, while another program holds the database: the run reads its lists itself, so that the click asks
+/// once. After Ignore, a list that it still could not read is named, and one that it could is downloaded.
+TEST_F(DailyDownload, AStartBesideAHeldDatabaseAsksOnceAndLeavesNoListOutUnsaid)
+{
+    const QStringList codes = {"IBM", "MSFT", "ABN.AS"};
+    for (const QString &code : codes)
+        addList(services(), "List " + code, {ExportFormat::Ascii, folder, ".ASC"}, {code});
+    services().database.setBusyWait(50ms);
+    for (const bool lettingGo : {false, true}) {
+        SCOPED_TRACE(lettingGo ? "letting go during the box" : "holding on");
+        QWidget &window = openWindow();
+        EXPECT_THAT(downloadWhileHeld(window, lettingGo),
+                    ElementsAre(Has(u"Another program holds the database")));
+        if (lettingGo) {
+            EXPECT_THAT(filesIn(folder), ElementsAre("ABN_AS.ASC", "IBM.ASC", "MSFT.ASC"));
+            EXPECT_EQ(textOf(window, "StatusBar1_3"), "");
+        } else {
+            EXPECT_THAT(filesIn(folder), IsEmpty());
+            EXPECT_THAT(textOf(window, "StatusBar1_3").split(u'\n'),
+                        ElementsAre(Has(u"List ABN.AS could not be read"), Has(u"List IBM could not be read"),
+                                    Has(u"List MSFT could not be read")));
+        }
+        click(window, "cmdFinished");
+    }
+}
+
 } // namespace tarvello::test

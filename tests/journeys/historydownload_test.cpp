@@ -12,6 +12,7 @@
 
 namespace tarvello::test {
 
+using namespace std::chrono_literals;
 using standin::Fault;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -282,6 +283,34 @@ TEST_F(HistoryDownload, ARunningDownloadRefusesToCloseUntilItIsStopped)
     exitProgram();
     EXPECT_THAT(filesIn(folder), ElementsAre("A.ASC"));
     EXPECT_THAT(column("SELECT ticker FROM history"), ElementsAre("A"));
+}
+
+/// Start, while another program holds the database: the run reads its lists itself, so that the click asks
+/// once. After Ignore, a list that it still could not read is named, and one that it could is downloaded and
+/// booked.
+TEST_F(HistoryDownload, AStartBesideAHeldDatabaseAsksOnceAndLeavesNoListOutUnsaid)
+{
+    for (const QString &code : QStringList{"A", "B", "C"})
+        addList(services(), "List " + code, {ExportFormat::Ascii, folder, ".ASC"}, {code});
+    services().database.setBusyWait(50ms);
+    for (const bool lettingGo : {false, true}) {
+        SCOPED_TRACE(lettingGo ? "letting go during the box" : "holding on");
+        QWidget &window = openWindow({2026, 6, 8}, clock.today());
+        EXPECT_THAT(downloadWhileHeld(window, lettingGo),
+                    ElementsAre(Has(u"Another program holds the database")));
+        if (lettingGo) {
+            EXPECT_THAT(filesIn(folder), ElementsAre("A.ASC", "B.ASC", "C.ASC"));
+            EXPECT_THAT(column("SELECT ticker FROM history WHERE gelukt ORDER BY ticker"),
+                        ElementsAre("A", "B", "C"));
+            EXPECT_EQ(textOf(window, "StatusBar1_1"), "");
+        } else {
+            EXPECT_THAT(filesIn(folder), IsEmpty());
+            EXPECT_THAT(textOf(window, "StatusBar1_1").split(u'\n'),
+                        ElementsAre(Has(u"List A could not be read"), Has(u"List B could not be read"),
+                                    Has(u"List C could not be read")));
+        }
+        click(window, "cmdFinished");
+    }
 }
 
 TEST_F(HistoryDownload, TheOptionsExcludeEachOtherAndExaminingTakesOnlySomeFormats)

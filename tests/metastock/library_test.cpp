@@ -47,28 +47,6 @@ int failureOf(const std::function<void()> &step)
     }
 }
 
-constexpr uid_t nobody = 65534;
-
-/// Runs `work` in a process of its own as `user`, and gives its exit code: 1 when it threw Error.
-int exitCodeAs(uid_t user, const std::function<void()> &work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(user) != 0 || ::setuid(user) != 0)
-            ::_exit(2);
-        try {
-            work();
-        } catch (const Error &error) {
-            std::fprintf(stderr, "%s\n", qPrintable(error.description()));
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 const QByteArray mbf1997 = hex("b00a6d94"); // 23 September
 const QByteArray mbf2011 = hex("d8a50795"); // 27 December
 const QByteArray pricesAndVolume = hex("00000081").repeated(4) + hex("0020568b");
@@ -393,19 +371,20 @@ TEST_F(LibraryTest, AnotherUsersKilledAdditionsStopNoAdditionInASharedFolder)
             << "as " << adding;
         const auto own = open()->findSecurity("OWN", Periodicity::Daily);
         ASSERT_TRUE(own) << "as " << adding;
-        // Only root may delete another user's files here, and take their numbers again.
-        EXPECT_EQ(own->number, adding == 0 ? 2 : 4);
+        // Not even root deletes another user's files, whose numbers stay theirs.
+        EXPECT_EQ(own->number, 4);
         EXPECT_THAT(open()->loadData(*own), ElementsAre(day(2026'01'06)));
         EXPECT_EQ(open()->securityCount(), 2);
     }
 }
 
-TEST_F(LibraryTest, AnotherUsersNoteDeletesOnlyTheirOwnFiles)
+TEST_F(LibraryTest, AnotherUsersNoteDeletesNoFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "Only root can act as another user";
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     const QByteArray threeBars = record(28, {{2, "\4"}}) + QByteArray(3 * 28, '\1');
+    const QByteArray noBar = record(28, {{2, "\1"}});
     // Under their own name, and under this user's, which anyone may take first in a shared folder.
     for (const QString &note :
          {QString(".tarvello-additions-65534"), ".tarvello-additions-" + QString::number(::geteuid())}) {
@@ -414,17 +393,96 @@ TEST_F(LibraryTest, AnotherUsersNoteDeletesOnlyTheirOwnFiles)
         fill(1);
         files::create(folder + "F4.DAT", threeBars);
         ASSERT_EQ(exitCodeAs(nobody,
-                             [this, &note, &threeBars] {
+                             [&] {
                                  files::create(folder + "F5.DAT", threeBars);
-                                 files::create(folder + note, "4\n5\n");
+                                 files::create(folder + "F6.DAT", noBar);
+                                 files::create(folder + note, "4\n5\n6\n");
                              }),
                   0);
 
-        EXPECT_EQ(open()->addSecurity("NEW", {}, Periodicity::Daily).number, 2) << qPrintable(note);
+        // The look that a killed addition's files wait for.
+        EXPECT_EQ(open()->securityCount(), 1) << qPrintable(note);
         EXPECT_EQ(files::read(folder + "F4.DAT"), threeBars) << qPrintable(note);
-        EXPECT_FALSE(files::fileExists(folder + "F5.DAT")) << qPrintable(note);
-        EXPECT_EQ(open()->addSecurity("MORE", {}, Periodicity::Daily).number, 3) << qPrintable(note);
-        EXPECT_EQ(open()->addSecurity("LAST", {}, Periodicity::Daily).number, 5) << qPrintable(note);
+        EXPECT_EQ(files::read(folder + "F5.DAT"), threeBars) << qPrintable(note);
+        EXPECT_EQ(files::read(folder + "F6.DAT"), noBar) << qPrintable(note);
+        EXPECT_EQ(files::read(folder + note), "4\n5\n6\n") << qPrintable(note);
+    }
+}
+
+/// As root's daily run that adds a security to a folder that all share.
+TEST_F(LibraryTest, ANumberWhoseFilesAreAnotherUsersIsPassedOverAndTheyStay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    const QByteArray noBar = record(28, {{2, "\1"}});
+    const auto link = [this](const QString &name) { QFile::link(folder + "theirs", folder + name); };
+    const std::tuple<const char *, QString, std::function<void()>> cases[] = {
+        {"their F4.DOP", "F4.DOP", [this] { files::create(folder + "F4.DOP", "theirs"); }},
+        {"their link as F4.DOP", "F4.DOP", [&] { link("F4.DOP"); }},
+        {"their F4.DAT without bars", "F4.DAT", [&] { files::create(folder + "F4.DAT", noBar); }},
+        {"their link as F4.DAT", "F4.DAT", [&] { link("F4.DAT"); }},
+    };
+    // What a name holds, without following a link.
+    const auto held = [this](const QString &name) {
+        const QFileInfo info(folder + name);
+        return info.isSymLink() ? "a link to " + info.symLinkTarget().toUtf8() : files::read(folder + name);
+    };
+    for (const mode_t mode : {01777, 0777}) {
+        for (const auto &[what, name, leave] : cases) {
+            SCOPED_TRACE(testing::Message() << what << " in a folder of mode " << std::oct << mode);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+            for (const QString &file : filesIn(folder))
+                files::remove(folder + file);
+            fill(3);
+            ASSERT_EQ(exitCodeAs(nobody,
+                                 [&] {
+                                     files::create(folder + "theirs", "theirs");
+                                     leave();
+                                 }),
+                      0);
+            const QByteArray before = held(name);
+
+            const auto writer = open();
+            EXPECT_EQ(writer->addSecurity("NEW", {}, Periodicity::Daily).number, 5);
+            writer->saveFolder();
+            EXPECT_EQ(files::ownerOf(folder + name), files::Owner::AnotherUser);
+            EXPECT_EQ(held(name), before);
+            EXPECT_EQ(files::read(folder + "theirs"), "theirs");
+        }
+    }
+}
+
+TEST_F(LibraryTest, AnotherUsersFileInPlaceOfTheNoteIsNamedAndStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    fill(3);
+    const QString note = folder + ".tarvello-additions-" + QString::number(::geteuid());
+    const std::pair<QString, std::function<void()>> cases[] = {
+        {"link", [&] { QFile::link(folder + "theirs", note); }},
+        {"file", [&] { files::create(note, "theirs"); }},
+    };
+    for (const auto &[kind, leave] : cases) {
+        files::remove(note);
+        ASSERT_EQ(exitCodeAs(nobody,
+                             [&] {
+                                 files::replace(folder + "theirs", "theirs");
+                                 leave();
+                             }),
+                  0);
+        const auto before = filesIn(folder);
+
+        try {
+            open()->addSecurity("NEW", {}, Periodicity::Daily);
+            ADD_FAILURE() << "added through their " << qPrintable(kind);
+        } catch (const Error &error) {
+            EXPECT_EQ(error.description(), "Cannot write " + note + ": it is another user's " + kind);
+        }
+        EXPECT_EQ(filesIn(folder), before);
+        EXPECT_EQ(files::ownerOf(note), files::Owner::AnotherUser);
+        EXPECT_EQ(files::read(folder + "theirs"), "theirs");
+        EXPECT_EQ(open()->securityCount(), 3);
     }
 }
 

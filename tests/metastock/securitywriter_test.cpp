@@ -168,6 +168,40 @@ TEST_F(SecurityWriterTest, TheDaysOfAHistoryThatWasKilledBeforeItsSaveStillAskFo
     EXPECT_THAT(closes(folder), ElementsAre("8:1", "10:1", "11:1", "12:1"));
 }
 
+TEST_F(SecurityWriterTest, TheCurrentQuotesThatAHistoryCallsForAreOwedUntilARunHasStoredThem)
+{
+    ExportRun historical(services(), catalog, RunKind::Historical, {});
+    QObject::connect(&historical, &ExportRun::currentQuotesRequested, [this] { ++currentQuoteRequests; });
+    const auto writeList = [&](const QList<History> &histories) {
+        await(historical.beginList(target));
+        for (const History &history : histories)
+            await(historical.writeHistory(history));
+        await(historical.endList(ListEnd::Completed));
+    };
+    History other = historyOf({8}, "1");
+    other.symbol = "XYZ";
+    writeList({historyOf({8, 10}, "1"), other});
+    EXPECT_EQ(currentQuoteRequests, 0);
+
+    // Its current quotes never come, and the same history adds nothing the next times.
+    for (const int requests : {1, 2, 3}) {
+        writeList({historyOf({8, 10, 11}, "1"), other});
+        EXPECT_EQ(currentQuoteRequests, requests);
+    }
+    EXPECT_THAT(filesIn(folder), testing::Contains(Has(u".tarvello-current-quotes-")));
+
+    // A run of current quotes settles them once its list is over.
+    write({quoteOf("ABC")});
+    writeList({historyOf({8, 10, 11}, "1")});
+    EXPECT_EQ(currentQuoteRequests, 4);
+
+    await(run.endList(ListEnd::Completed));
+    writeList({historyOf({8, 10, 11}, "1"), other});
+    EXPECT_EQ(currentQuoteRequests, 4);
+    EXPECT_THAT(closes(folder), ElementsAre("8:1", "10:1", "11:1", "15:1"));
+    EXPECT_THAT(filesIn(folder), testing::Not(testing::Contains(Has(u".tarvello-current-quotes-"))));
+}
+
 TEST_F(SecurityWriterTest, TheWizardFillsEmptySecuritiesInEveryIndexedFolder)
 {
     const QStringList folders{folderWith("a", "ABC"), folderWith("b", "ABC")};

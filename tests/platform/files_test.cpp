@@ -56,8 +56,6 @@ QString draftOf(const QString &path)
     return files::Replacement(path).draftPath();
 }
 
-constexpr uid_t nobody = 65534;
-
 } // namespace
 
 class FilesTest : public testing::Test

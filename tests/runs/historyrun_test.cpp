@@ -74,6 +74,19 @@ TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
               crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
 }
 
+TEST_F(HistoryRunTest, TodaysQuoteOfEverySymbolComesFromTheHostOfTheRegion)
+{
+    add(ExportFormat::Ascii, ".ASC", {"ABN.AS", "VOLV.ST"});
+    services().settings.quoteRegion = "EU";
+
+    download({.dates = {{2026, 6, 11}, clock.today()}});
+
+    EXPECT_THAT(service.requests("/d/quotes.csv"),
+                ElementsAre(Has(u"csv_uk /d/quotes.csv?s=ABN.AS+"), Has(u"csv_uk /d/quotes.csv?s=VOLV.ST+")));
+    EXPECT_THAT(service.requests("own.asp"), IsEmpty());
+    EXPECT_TRUE(files::read(folder + "ABN_AS.ASC").contains("\r\n20260615,"));
+}
+
 TEST_F(HistoryRunTest, AnAnswerCutShortIsAFailedDownloadThatIsAskedForAgainAndReported)
 {
     enableLog();
@@ -98,6 +111,17 @@ TEST_F(HistoryRunTest, AnAnswerCutShortIsAFailedDownloadThatIsAskedForAgainAndRe
     EXPECT_FALSE(download(week).missingAfterRetry);
     EXPECT_EQ(files::read(folder + "A.ASC"),
               crlfLines({"20100105,10.5,10.5,10.5,10.5,10", "20100106,10.5,10.5,10.5,10.5,10"}));
+}
+
+TEST_F(HistoryRunTest, TheOldestDaysThatAnAnswerWithoutALengthLostCountAsDownloadedOnceTheRetryHasThem)
+{
+    add(ExportFormat::Ascii, ".ASC", {"A"});
+    service.fail("s=a&", Fault::LoseLastLine, 1);
+
+    EXPECT_FALSE(download(week).missingAfterRetry);
+
+    EXPECT_THAT(service.requests("s=a&").last(), Has(u"&a=0&b=4&c=2010&d=0&e=4&f=2010"));
+    EXPECT_THAT(rows("gelukt"), ElementsAre("A 2010-01-04 2010-01-08"));
 }
 
 TEST_F(HistoryRunTest, ExaminingStartsEachSymbolAtItsOwnLastDayOrElseAtItsFirst)

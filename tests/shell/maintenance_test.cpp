@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -213,6 +215,32 @@ TEST_F(MaintenanceTest, ABackupGoesNeitherOntoTheDatabaseNorFromADamagedOne)
     damaged.writeAt(24, "\x7f\x7f\x7f\x7f"); // the change counter, so that the program reads it anew
     EXPECT_THAT(backUp(folder), testing::Contains(Has(u"Command4_Click of Form frmBackup")));
     EXPECT_EQ(files::read(backup), "an earlier backup");
+}
+
+/// In a folder that all may write, as root: the database takes the rule of every other file.
+TEST_F(MaintenanceTest, AnotherUsersLinkIsNeitherBackedUpOntoNorRestoredFrom)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    EXPECT_THAT(backUp(folder), ElementsAre("Database backup succeeded"));
+    const QByteArray earlier = files::read(backup);
+    addList(services(), "Later", {}, {});
+    const QString theirs = folder + "theirs.tvl";
+    letEveryonePassTo(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    files::remove(backup);
+    ASSERT_EQ(exitCodeAs(nobody,
+                         [&] {
+                             files::create(theirs, earlier);
+                             QFile::link(theirs, backup);
+                         }),
+              0);
+
+    EXPECT_THAT(backUp(folder), ElementsAre(Has(backup + ": it is another user's link")));
+    EXPECT_THAT(restore(backup), ElementsAre(Has("Cannot open " + backup + ": it is another user's link")));
+    exitProgram();
+    EXPECT_THAT(listNames(), testing::Contains("Later"));
+    EXPECT_TRUE(files::read(theirs) == earlier);
 }
 
 /// Another program's write that is still open: a few rows in its cache, or many, of which some reach the

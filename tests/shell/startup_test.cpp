@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 
+#include <sys/stat.h>
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -62,6 +64,37 @@ TEST_F(StartupTest, AnUnusableDatabaseGivesOneBoxAndStaysUntouched)
     EXPECT_FALSE(start());
     EXPECT_EQ(prompts.takeTexts().size(), 1);
     EXPECT_FALSE(files::fileExists(path));
+}
+
+/// In a program folder that all may write, as root: the database takes the rule of every other file.
+TEST_F(StartupTest, AnotherUsersLinkInPlaceOfTheDatabaseIsRefusedAndLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    const QString folder = installation.folder().path();
+    const QString path = installation.folder().databaseFile();
+    const QString theirs = installation.folder().file("theirs.tvl");
+    const QByteArray sound = files::read(path);
+    letEveryonePassTo(folder);
+    for (const mode_t mode : {01777, 0777}) {
+        SCOPED_TRACE(testing::Message() << "in a folder of mode " << std::oct << mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        files::remove(path);
+        files::remove(theirs);
+        ASSERT_EQ(exitCodeAs(nobody,
+                             [&] {
+                                 files::create(theirs, sound);
+                                 QFile::link(theirs, path);
+                             }),
+                  0);
+
+        EXPECT_FALSE(start());
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has("Cannot open " + path + ": it is another user's link")));
+        EXPECT_TRUE(files::read(theirs) == sound);
+        EXPECT_THAT(filesIn(folder).filter(".tvl"),
+                    ElementsAre("excel.tvl", "tarvellopro.tvl", "theirs.tvl"));
+    }
 }
 
 /// Held for longer than a start waits: one box, whose Retry waits again. A write lock keeps out only writes,
@@ -134,7 +167,8 @@ TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefa
         EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
 
         preferences = openPreferences();
-        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"), Has(u"not the stored ones")));
         other.letGo();
     }
     // Shown while the choices could not be read: only a change of the user's goes over them.
@@ -145,6 +179,61 @@ TEST_F(StartupTest, ALoadThatAnotherProgramKeepsOutIsAskedForOnceAndStoresNoDefa
     EXPECT_TRUE(child<QCheckBox>(*openPreferences(), "Check6").isChecked());
     click(*openPreferences(), "cmdCancel");
     EXPECT_EQ(stored(), QStringList{"45 4 1 -1 0 "});
+}
+
+/// Preferences opened after Ignore at the start read the stored choices, with a box whose Retry waits. What
+/// they show while those cannot be read, they say is not stored, and so is a change that cannot be stored.
+TEST_F(StartupTest, PreferencesAfterAnIgnoredLoadShowTheStoredChoicesOrSaySo)
+{
+    using Button = Prompts::Button;
+    const QString path = installation.folder().databaseFile();
+    {
+        Database database(path, {});
+        Settings choices;
+        choices.adjustSplits = false;
+        choices.rejectZeroVolume = true;
+        storePreferences(database, choices);
+    }
+    const auto program = start();
+    program->services().database.setBusyWait(50ms);
+    std::optional<HoldingProgram> other(std::in_place, path, "EXCLUSIVE");
+    clock.advance(6s); // the box is answered Ignore
+    waitForWindow("Hoofdform");
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    const auto openPreferences = [&program] {
+        choose(program->mainWindow(), "menuOptions");
+        return &waitForWindow("frmOptions");
+    };
+    const auto ticked = [](const QWidget *window) {
+        QStringList names;
+        for (const QCheckBox *box : window->findChildren<QCheckBox *>())
+            names += box->isChecked() ? box->objectName() : QString();
+        names.removeAll(QString());
+        return names;
+    };
+
+    for (const Button answer : {Button::Ignore, Button::Abort}) {
+        prompts.willPress({answer});
+        QWidget *preferences = openPreferences();
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"), Has(u"not the stored ones")));
+        click(*preferences, "Check1");
+        prompts.willPress({answer});
+        click(*preferences, "Command1");
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Another program holds the database"), "The change was not stored"));
+    }
+
+    prompts.willPress({Button::Retry});
+    prompts.whileShown = [&other](const Prompts::Message &) { other.reset(); };
+    QWidget *preferences = openPreferences();
+    EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+    EXPECT_THAT(ticked(preferences), ElementsAre("Check6", "Check3"));
+    click(*preferences, "Check1");
+    click(*preferences, "Command1");
+    EXPECT_THAT(
+        sql::Connection(path, {}).texts("SELECT teller4 || ' ' || split || reject FROM globaal, global2"),
+        ElementsAre("1 0 -1 "));
 }
 
 /// Ignore at the start, while another program held the database, leaves the settings unread; once it has let

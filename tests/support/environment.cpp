@@ -1,14 +1,21 @@
 #include "support/environment.h"
 
 #include "platform/codepage.h"
+#include "platform/error.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -92,6 +99,35 @@ void settle()
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+int exitCodeAs(uid_t user, const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        try {
+            work();
+        } catch (const Error &error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void letEveryonePassTo(const QString &path)
+{
+    for (QDir folder = QFileInfo(QDir::cleanPath(path)).absoluteDir(); !folder.isRoot(); folder.cdUp()) {
+        const QByteArray name = QFile::encodeName(folder.path());
+        struct stat status = {};
+        if (::stat(name.constData(), &status) == 0 && !(status.st_mode & S_IXOTH))
+            ::chmod(name.constData(), (status.st_mode & 07777) | S_IXOTH);
+    }
 }
 
 QByteArray crlfLines(const QByteArrayList &lines)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <ostream>
@@ -53,6 +54,16 @@ T await(Task<T> &&task)
 
 /// The names of the files in a folder, hidden ones too, sorted.
 QStringList filesIn(const QString &folder);
+
+/// The user that root's tests act as when a file must be another user's.
+constexpr uid_t nobody = 65534;
+
+/// Runs `work` in a process of its own as `user`, and gives its exit code: 1 when it threw Error. Only root
+/// can act as another user.
+int exitCodeAs(uid_t user, const std::function<void()> &work);
+
+/// Lets every user pass through the folders above `path`, as they may on the way to a folder that all share.
+void letEveryonePassTo(const QString &path);
 
 /// The lines, each ended by CR LF.
 QByteArray crlfLines(const QByteArrayList &lines);

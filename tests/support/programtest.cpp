@@ -1,5 +1,7 @@
 #include "support/programtest.h"
 
+#include "support/peers.h"
+
 namespace tarvello::test {
 
 using namespace std::chrono_literals;
@@ -33,6 +35,19 @@ void ProgramTest::download(const QWidget &window)
 {
     click(window, "Command1");
     waitUntil([&window] { return child(window, "Command1").isEnabled(); });
+}
+
+QStringList ProgramTest::downloadWhileHeld(const QWidget &window, bool lettingGo)
+{
+    std::optional<HoldingProgram> other(std::in_place, services().database.path(), "EXCLUSIVE");
+    prompts.whileShown = [&](const Prompts::Message &) {
+        if (lettingGo)
+            other.reset();
+    };
+    download(window);
+    prompts.whileShown = {};
+    other.reset();
+    return prompts.takeTexts();
 }
 
 void ProgramTest::pickFirstSymbol(const QWidget &editor, const QString &market)

@@ -22,6 +22,10 @@ protected:
     /// Presses Start in a download window and waits until it can be pressed again.
     static void download(const QWidget &window);
 
+    /// The same, while another program holds the database EXCLUSIVE. It lets go while the first box is up
+    /// when told to, or else once the download is over. Returns the texts of the boxes.
+    QStringList downloadWhileHeld(const QWidget &window, bool lettingGo);
+
     /// Adds the first of a market's stored symbols to the list in the editor.
     static void pickFirstSymbol(const QWidget &editor, const QString &market);
 

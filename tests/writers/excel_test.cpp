@@ -211,6 +211,13 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
         wideRow.u16(15).u32(column << 2 | 2); // a whole number
         wideCells += QString::number(column);
     }
+    // As another writer keeps a workbook of two rows: in short sectors, in a file that ends with the stream,
+    // 53 bytes into its 48th short sector and 501 into the file's last sector
+    const auto rowOf = [](int row, const char *text) {
+        return recordOf(xls::OwnTextCell, Fields().u16(row).u16(0).u16(15).u16(1).u8(0).raw(text));
+    };
+    const QByteArray ending = endingInShortSectors(withCells(rowOf(0, "A") + rowOf(1, "B")), 47 * 64 + 53);
+    ASSERT_EQ(ending.size(), 5109);
     struct Case
     {
         QByteArray content;
@@ -237,6 +244,11 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
         // the options of its characters
         {withTexts(blank, 2, {}, 1, empty), {"Second"}, false},
         {withTexts(blank, 2, {}, 1, recordOf(xls::Continuation, Fields().u8(0))), {"Second"}},
+        // and after an empty record, then one with only the width of characters of two bytes and a byte left
+        // over, which readers pass over
+        {withTexts(blank, 2, {}, 1, empty + recordOf(xls::Continuation, Fields().u8(1).u8(' '))),
+         {"Second"},
+         false},
         // a sheet without an index whose dimensions follow its beginning
         {xls::blankWorkbook(u"Blad1", {}), {}},
         // a sheet without dimensions, and without rows, an index or their blocks: only cells
@@ -247,6 +259,7 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
          {wideCells.join(u'|')}},
         // a stream of short sectors whose size is no whole number of them
         {withShortSectorsOfSize(changed, -10), changedRows},
+        {ending, {"A", "B"}},
         // the workbook under the names of older ones
         {withStreamNamed(changed, u"Book"), changedRows},
         {withStreamNamed(changed, u"BOOK"), changedRows},
@@ -411,6 +424,11 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
     const auto fuzzed = [](const QString &name) {
         return files::read(sourceFile("tests/fuzz/corpus/workbook/" + name));
     };
+    const QString damaged = "Cannot read " + path + ": it is damaged: ";
+    const QByteArray ending = endingInShortSectors(blank);
+    // What the header says of the table of short sectors and of the index of the allocation table
+    constexpr qsizetype shortTableSize = 64, firstIndexSector = 68, indexSize = 72;
+    constexpr qsizetype sectorSize = 512, lastLink = sectorSize - 4;
     const std::pair<std::optional<QByteArray>, QString> templates[] = {
         {std::nullopt, path},
         {"Symbol,Name\r\n", "Cannot read " + path + ": it is not an Excel 97-2003 workbook"},
@@ -425,19 +443,31 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
          "Cannot read " + path + ": its protection must be removed in Excel"},
         {withFirstRecord(blank, xls::Password, encryptionFor("VelvetSweatshop", "cryptoapi")),
          "Cannot read " + path + ": its protection must be removed in Excel"},
-        {fuzzed("text-cell-of-wrong-size"), "Cannot read " + path + ": it is damaged"},
-        {fuzzed("formula-cut-short"), "Cannot read " + path + ": it is damaged"},
+        {fuzzed("text-cell-of-wrong-size"), damaged
+                                                + "the record 0x00fd at byte 665 of the workbook's stream is "
+                                                  "a cell of the text numbered 16, and "
+                                                  "the table of texts holds 0"},
+        {fuzzed("formula-cut-short"), damaged + "entry 4 of the directory is of the unknown kind 255"},
         // a cell of a text that the table says it has, and does not hold
-        {withTexts(blank, 3, {}, 2), "Cannot read " + path + ": it is damaged"},
+        {withTexts(blank, 3, {}, 2), damaged
+                                         + "the record 0x00fd at byte 780 of the workbook's stream is a cell "
+                                           "of the text numbered 2, and the "
+                                           "table of texts holds 2"},
         // a text cell of the size of a plain text of its length, whose options announce formatting runs
         {withRecordsAt(
              blank, xls::SheetWindow,
              recordOf(xls::OwnTextCell, xls::Fields().u16(0).u16(0).u16(15).u16(3).u8(0x08).u16(4).raw("O"))),
-         "Cannot read " + path + ": it is damaged"},
+         damaged
+             + "the record 0x0204 at byte 763 of the workbook's stream is not of the size that its kind and "
+               "its "
+               "fields give it"},
         // a cell of a format past the end of the table, and a sheet that ends before its end
         {withRecordsAt(blank, xls::SheetWindow,
                        recordOf(xls::BlankCell, xls::Fields().u16(0).u16(0).u16(17))),
-         "Cannot read " + path + ": it is damaged"},
+         damaged
+             + "the record 0x0201 at byte 763 of the workbook's stream gives a format numbered 17, and the "
+               "table "
+               "holds 17"},
         {withStream(blank,
                     [](QByteArray &stream) {
                         QList<RecordAt> records = recordsOf(stream);
@@ -445,7 +475,22 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
                             [](const RecordAt &record) { return record.type != xls::EndOfPart; });
                         stream.truncate(records.last().offset);
                     }),
-         "Cannot read " + path + ": it is damaged"},
+         damaged
+             + "the part at byte 597 of the workbook's stream runs to the end of the stream without an end "
+               "of its own"},
+        // chains that come back to a sector that they passed, before the size of their stream runs out, and
+        // those of the directory, the table of short sectors and the index of the allocation table
+        {withLink(blank, 3, 1), damaged + "the sector chain of the stream Workbook comes back to sector 1"},
+        {withShortLink(ending, 5, 2),
+         damaged + "the short sector chain of the stream Workbook comes back to short sector 2"},
+        {withLink(blank, 8, 8), damaged + "the sector chain of the directory comes back to sector 8"},
+        {withNumberAt(withLink(ending, 2, 2), shortTableSize, 2),
+         damaged + "the sector chain of the table of short sectors comes back to sector 2"},
+        {withNumberAt(withNumberAt(withNumberAt(blank, firstIndexSector, 7), indexSize, 2),
+                      8 * sectorSize + lastLink, 7),
+         damaged + "the sector chain of the index of the allocation table comes back to sector 7"},
+        // a file that ends before its stream does
+        {ending.chopped(11), damaged + "the last short sector ends 11 bytes short of the stream Workbook"},
         // a header that gives the other byte order, which xlrd refuses
         {QByteArray(blank).replace(28, 2, "\xff\xfe"),
          "Cannot read " + path + ": its header gives a big-endian byte order"},

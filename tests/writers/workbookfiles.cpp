@@ -372,6 +372,98 @@ QByteArray withShortSectorsOfSize(const QByteArray &file, qint64 change)
     return changed;
 }
 
+QByteArray endingInShortSectors(const QByteArray &file, std::optional<qsizetype> sizeOrNot)
+{
+    QByteArray stream = streamIn(file);
+    qsizetype recordsEnd = 0;
+    for (const RecordAt &record : recordsOf(stream)) {
+        if (record.type == xls::EndOfPart)
+            recordsEnd = record.content() + record.size;
+    }
+    const qsizetype size = sizeOrNot.value_or(recordsEnd);
+    constexpr qsizetype sectorSize = 512, shortSectorSize = 64, linksPerSector = sectorSize / 4;
+    constexpr quint32 free = 0xffffffff, endOfChain = 0xfffffffe, tableMark = 0xfffffffd;
+    constexpr quint32 directory = 1, shortTable = 2, firstShort = 3;
+    const qsizetype shortCount = (size + shortSectorSize - 1) / shortSectorSize;
+    const qsizetype shortSectorsSize = shortCount * shortSectorSize;
+    const qsizetype sectorCount = (shortSectorsSize + sectorSize - 1) / sectorSize;
+    const auto chain = [](xls::Fields &table, quint32 first, qsizetype count) {
+        for (quint32 next = first + 1; next < first + count; ++next)
+            table.u32(next);
+        table.u32(endOfChain);
+    };
+    const auto entry = [](QStringView name, int type, quint32 child, quint32 first, qsizetype size) {
+        return xls::Fields()
+            .utf16(name)
+            .zeros(64 - 2 * name.size())
+            .u16(2 * name.size() + 2)
+            .u8(type)
+            .u8(1)
+            .u32(free)
+            .u32(free)
+            .u32(child)
+            .zeros(36)
+            .u32(first)
+            .u32(size)
+            .u32(0);
+    };
+
+    xls::Fields header;
+    header.raw("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1")
+        .zeros(16)
+        .u16(0x3e)
+        .u16(3)
+        .u16(0xfffe)
+        .u16(9)
+        .u16(6)
+        .zeros(10);
+    header.u32(1).u32(directory).u32(0).u32(4096).u32(shortTable).u32(1).u32(endOfChain).u32(0).u32(0);
+    while (header.size() < sectorSize)
+        header.u32(free);
+    xls::Fields table = xls::Fields().u32(tableMark).u32(endOfChain).u32(endOfChain);
+    chain(table, firstShort, sectorCount);
+    while (table.size() < sectorSize)
+        table.u32(free);
+    xls::Fields entries = entry(u"Root Entry", 5, 1, firstShort, shortSectorsSize);
+    entries.raw(entry(streamNames.front(), 2, free, 0, size).bytes());
+    while (entries.size() < sectorSize)
+        entries.raw(xls::Fields().zeros(68).u32(free).u32(free).u32(free).zeros(48).bytes());
+    xls::Fields shortLinks;
+    chain(shortLinks, 0, shortCount);
+    while (shortLinks.size() < linksPerSector * 4)
+        shortLinks.u32(free);
+
+    stream.resize(size);
+    return header.bytes() + table.bytes() + entries.bytes() + shortLinks.bytes() + stream;
+}
+
+namespace {
+
+QByteArray withLinkIn(const QByteArray &file, qsizetype tableSectorField, quint32 sector, quint32 next)
+{
+    constexpr qsizetype sectorSize = 512;
+    return withNumberAt(file, (xls::u32At(file, tableSectorField) + 1) * sectorSize + 4 * sector, next);
+}
+
+} // namespace
+
+QByteArray withLink(const QByteArray &file, quint32 sector, quint32 next)
+{
+    return withLinkIn(file, 76, sector, next);
+}
+
+QByteArray withShortLink(const QByteArray &file, quint32 sector, quint32 next)
+{
+    return withLinkIn(file, 60, sector, next);
+}
+
+QByteArray withNumberAt(const QByteArray &file, qsizetype at, quint32 value)
+{
+    QByteArray changed = file;
+    qToLittleEndian<quint32>(value, changed.data() + at);
+    return changed;
+}
+
 QByteArray withStreamNamed(const QByteArray &file, QStringView name)
 {
     constexpr qsizetype entrySize = 128, nameRoom = 64;

@@ -72,6 +72,20 @@ QByteArray withField(const QByteArray &file, quint16 type, qsizetype nth, qsizet
 /// The file with the size that it gives the stream of its short sectors changed by `change` bytes.
 QByteArray withShortSectorsOfSize(const QByteArray &file, qint64 change);
 
+/// The workbook with its stream in short sectors, of `size` bytes or else of those that its records take, in
+/// a file that ends where the stream does: within its last sector, and within the stream's last short sector,
+/// unless they are whole. The sectors are the allocation table, the directory, the table of short sectors and
+/// then the short sectors.
+QByteArray endingInShortSectors(const QByteArray &file, std::optional<qsizetype> size = std::nullopt);
+
+/// The file with the link from `sector` to the next of its chain set to `next`, in the allocation table or in
+/// the table of short sectors. Each table is taken to lie in the first of its sectors.
+QByteArray withLink(const QByteArray &file, quint32 sector, quint32 next);
+QByteArray withShortLink(const QByteArray &file, quint32 sector, quint32 next);
+
+/// The file with four bytes, `at` bytes into it, set to `value`.
+QByteArray withNumberAt(const QByteArray &file, qsizetype at, quint32 value);
+
 /// The file with its workbook's stream, named as Excel 97-2003 names it, under another name.
 QByteArray withStreamNamed(const QByteArray &file, QStringView name);
 

@@ -85,6 +85,9 @@ void CurrentQuotesWindow::stop()
 Task<> CurrentQuotesWindow::run(std::stop_token stop)
 {
     m_status->setText(MessagePanel, {});
+    // A click is one action, which asks once while another program holds the database. After Ignore the run
+    // goes on without it, and its messages name the lists that it could not read.
+    const Database::AskingOnce askingOnce(m_services.database);
     if (loadBeforeRun(m_services.database, m_services.prompts, m_services.settings) == StepResult::Aborted)
         co_return;
     CurrentQuotesRun run(m_services, m_writers, RunKind::Manual, stop);

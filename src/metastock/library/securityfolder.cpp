@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/processes.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <bit>
@@ -27,6 +28,13 @@ QString dataFileName(int number)
 {
     return u'F' + QString::number(number)
            + QLatin1StringView(number <= Catalog::lastMasterNumber ? ".DAT" : ".MWD");
+}
+
+/// The files that a number's last security may have left.
+QStringList filesOfNumber(int number)
+{
+    // Some readers would take the fields from the .DOP file of the number's last owner.
+    return {dataFileName(number), QString("F%1.DOP").arg(number)};
 }
 
 Security securityOf(const IndexEntry &entry)
@@ -125,7 +133,8 @@ void SecurityFolder::saveFolder()
     if (!m_lock)
         return;
     m_catalog->save();
-    if (const QString note = ownNote(); m_listing->contains(note)) {
+    // Anyone may have taken the note's name first in a folder that all may write.
+    if (const QString note = ownNote(); m_listing->contains(note) && isOwnFile(note)) {
         try {
             files::remove(m_listing->pathOf(note));
             m_listing->remove(note);
@@ -140,9 +149,21 @@ void SecurityFolder::saveFolder()
 void SecurityFolder::noteAddition(int number)
 {
     const QString note = ownNote();
+    const QString notePath = m_listing->pathOf(note);
+    // Anyone may take its name first in a folder that all may write. Their file is not written, nor their
+    // link followed, and the user hears of the note, since nothing else stands in the way.
+    const auto refuseTheirs = [&notePath] {
+        if (files::ownerOf(notePath) != files::Owner::AnotherUser)
+            return;
+        throw Error(Error::PermissionDenied,
+                    QString("Cannot write %1: it is another user's %2")
+                        .arg(notePath, QFileInfo(notePath).isSymLink() ? u"link" : u"file"));
+    };
+    refuseTheirs();
     try {
-        files::append(m_listing->pathOf(note), QByteArray::number(number) + '\n');
+        files::append(notePath, QByteArray::number(number) + '\n');
     } catch (const Error &error) {
+        refuseTheirs();
         // The note is hidden, and no name that the user knows: the addition's data file is.
         throw error.about(u"create", m_listing->pathOf(dataFileName(number)));
     }
@@ -154,6 +175,9 @@ void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
 {
     for (const QString &note : notes) {
         const QString notePath = m_listing->pathOf(note);
+        // Anyone may leave a note in a folder that all may write, and another user's files are theirs to
+        // delete: such a note only completes the indexes, and stays for its user's next look.
+        const bool isOwn = isOwnFile(note);
         try {
             QList<int> listed;
             for (const QByteArray &line : files::read(notePath).split('\n')) {
@@ -164,18 +188,18 @@ void SecurityFolder::clearUnfinishedAdditions(const QStringList &notes)
                 const QString name = dataFileName(number);
                 if (m_catalog->withNumber(number))
                     listed += number;
-                // Anyone may leave a note in a folder that all may write: it speaks only for its own user's.
-                else if (m_listing->contains(name) && files::haveOneOwner(m_listing->pathOf(name), notePath))
+                else if (isOwn && m_listing->contains(name) && isOwnFile(name))
                     removeLeftovers({name});
             }
             // Its save was cut off between the indexes, and the note goes only once they agree.
             if (m_catalog->completeAdditions(listed))
                 m_catalog->save();
-            files::remove(notePath);
-            m_listing->remove(note);
+            if (isOwn) {
+                files::remove(notePath);
+                m_listing->remove(note);
+            }
         } catch (const Error &) {
-            // What stays is what the kill left, in no reader's way: another user's in a folder where only
-            // they may delete it, or what a later look tries again.
+            // What stays is what the kill left, in no reader's way, for a later look to try again.
         }
     }
     m_stamps = currentStamps();
@@ -285,14 +309,28 @@ void SecurityFolder::checkNewSymbol(const QString &symbol, Periodicity periodici
         throw Error(SymbolTaken, QString("%1 already holds a security %2").arg(m_path, symbol));
 }
 
+bool SecurityFolder::isOwnFile(const QString &name) const
+{
+    return files::ownerOf(m_listing->pathOf(name)) == files::Owner::ThisUser;
+}
+
 int SecurityFolder::freeNumber()
 {
-    // A data file that no index lists may be all that is left of somebody's prices.
-    const auto holdsBars = [this](const QString &name) {
-        return m_listing->contains(name) && DataFile::holdsBars(m_listing->pathOf(name));
+    const auto isFree = [this](int number) {
+        if (m_catalog->withNumber(number))
+            return false;
+        // Another user's files are never deleted or replaced: their number stays theirs.
+        const QStringList leftovers = filesOfNumber(number);
+        if (!std::ranges::all_of(leftovers, [this](const QString &name) {
+                return !m_listing->contains(name) || isOwnFile(name);
+            }))
+            return false;
+        // A data file that no index lists may be all that is left of somebody's prices.
+        const QString &data = leftovers.first();
+        return !m_listing->contains(data) || !DataFile::holdsBars(m_listing->pathOf(data));
     };
     for (int &number = m_lowestFreeNumber; number <= Catalog::lastNumber; ++number) {
-        if (!m_catalog->withNumber(number) && !holdsBars(dataFileName(number)))
+        if (isFree(number))
             return number;
     }
     throw Error(FolderFull, QString("%1 is full: a MetaStock folder holds at most %2 securities")
@@ -315,11 +353,10 @@ Security SecurityFolder::addSecurity(const QString &symbol, const QString &name,
     for (;; ++m_lowestFreeNumber) {
         entry.number = freeNumber();
         try {
-            // Some readers would take the fields from the .DOP file of the number's last owner.
-            removeLeftovers({dataFileName(entry.number), QString("F%1.DOP").arg(entry.number)});
+            removeLeftovers(filesOfNumber(entry.number));
             break;
         } catch (const Error &) {
-            // Another user's, in a folder where only they may delete it: the number stays theirs.
+            // What this user may not delete stays, and so does its number.
         }
     }
 

@@ -51,9 +51,11 @@ private:
 
     void checkNewSymbol(const QString &symbol, Periodicity periodicity, int ownNumber = 0);
     int freeNumber();
+    /// Whether a file of the listing is this user's.
+    bool isOwnFile(const QString &name) const;
 
     void noteAddition(int number);
-    /// Deletes the data files of additions that no index came to list, and the notes, where it may.
+    /// Deletes this user's data files of additions that no index came to list, and their notes, where it may.
     void clearUnfinishedAdditions(const QStringList &notes);
     void removeLeftovers(const QStringList &names);
 

@@ -198,6 +198,8 @@ void HistoryWindow::startRetry()
 
 void HistoryWindow::startJob(Start start)
 {
+    if (!m_askingOnce)
+        m_askingOnce.emplace(m_services.database);
     m_job.start(
         [this, start = std::move(start)](std::stop_token stop) { return run(start, std::move(stop)); });
 }
@@ -271,6 +273,7 @@ Task<> HistoryWindow::runClosingDownload(QList<int> listIds)
 
 void HistoryWindow::endRun()
 {
+    m_askingOnce.reset();
     m_concluding = false;
     emit runEnded();
 }

@@ -84,6 +84,10 @@ private:
     bool m_downloadCurrent = false;
     bool m_concluding = false;
     std::optional<QList<int>> m_listIds; ///< of a run from the Start button, until its last retry is over
+    /// A click is one action, with its retries and report, which asks once while another program holds the
+    /// database. After Ignore the run goes on without it, and its messages name the lists that it could not
+    /// read.
+    std::optional<Database::AskingOnce> m_askingOnce;
 
     ListGrid *m_lists;
     QCheckBox *m_examine;

@@ -65,6 +65,14 @@ QComboBox *makeNumberList(const QString &objectName, Numbers numbers, qint64 val
     return list;
 }
 
+/// In a setting that the window edits.
+bool differ(const Settings &one, const Settings &other)
+{
+    bool differs = false;
+    forEachPreference([&](auto field) { differs |= one.*field != other.*field; });
+    return differs;
+}
+
 QFormLayout *makeForm(QWidget *frame)
 {
     auto *form = new QFormLayout(frame);
@@ -82,6 +90,8 @@ PreferencesWindow::PreferencesWindow(Services &services)
     // The start may have gone on without them, when another program held the database.
     if (!m_settings.loaded)
         initDatabase(services.database, services.prompts, m_settings);
+    if (!m_settings.loaded)
+        services.prompts.inform(unreadPreferencesShown, Prompts::Icon::Warning);
     m_shown = m_settings;
 
     auto *defaults = named<QPushButton>("Command2", "&Default");
@@ -189,8 +199,11 @@ void PreferencesWindow::store()
         m_settings.quoteRegion = m_region->currentData().toString();
     // What the window showed was never read, so only the user's changes go over the stored choices.
     if (!m_settings.loaded
-        && !loadBeneathChanges(m_services.database, m_services.prompts, m_settings, m_shown))
+        && !loadBeneathChanges(m_services.database, m_services.prompts, m_settings, m_shown)) {
+        if (differ(m_settings, m_shown))
+            storedOrSaid(m_services.prompts, StepResult::Ignored);
         return;
+    }
 
     runProcedure(m_services.prompts, "Form_Unload of Form frmOptions",
                  [this] { storePreferences(m_services.database, m_services.prompts, m_settings); });

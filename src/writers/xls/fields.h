@@ -57,10 +57,11 @@ private:
     throwUnreadable("it is not an Excel 97-2003 workbook");
 }
 
-/// What a file fails with whose bytes contradict the format that it begins in
-[[noreturn]] inline void throwDamaged()
+/// What a file fails with whose bytes contradict the format that it begins in. The finding names the stream,
+/// record or sector, and what is wrong with it.
+[[noreturn]] inline void throwDamaged(const QString &finding)
 {
-    throwUnreadable("it is damaged");
+    throwUnreadable("it is damaged: " + finding);
 }
 
 /// A field of bytes that came from outside, which may end too soon: only what has begun as a workbook is read
@@ -69,7 +70,11 @@ template<typename Number>
 Number fieldAt(QByteArrayView bytes, qsizetype offset)
 {
     if (offset < 0 || offset > bytes.size() - qsizetype(sizeof(Number)))
-        throwDamaged();
+        throwDamaged(
+            QStringLiteral("a field of %1 bytes at %2 runs past the end of the %3 bytes that hold it")
+                .arg(sizeof(Number))
+                .arg(offset)
+                .arg(bytes.size()));
     return qFromLittleEndian<Number>(bytes.data() + offset);
 }
 

@@ -29,16 +29,33 @@ bool isPartOfCells(quint16 type)
            || type == RowBlockEnd || type == Continuation;
 }
 
+QString recordName(quint16 type, qsizetype offset)
+{
+    return QStringLiteral("the record 0x%1 at byte %2 of the workbook's stream")
+        .arg(QString::number(type, 16).rightJustified(4, u'0'), QString::number(offset));
+}
+
 QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset)
 {
+    const QString part = "the part at byte " + QString::number(offset) + " of the workbook's stream";
     QList<StoredRecord> records;
     int level = 0;
     do {
+        if (offset > stream.size() - recordHeadSize)
+            throwDamaged(records.isEmpty()
+                             ? part + ", of " + QString::number(stream.size()) + " bytes, lies past its end"
+                             : part + " runs to the end of the stream without an end of its own");
         const quint16 type = u16At(stream, offset);
         const quint16 size = u16At(stream, offset + 2);
-        if (size > longestRecord || offset + recordHeadSize + size > stream.size()
-            || (records.isEmpty() && type != BeginOfPart))
-            throwDamaged();
+        if (records.isEmpty() && type != BeginOfPart)
+            throwDamaged(part + " does not begin as a part, with " + recordName(type, offset));
+        if (size > longestRecord)
+            throwDamaged(recordName(type, offset) + " gives itself " + QString::number(size)
+                         + " bytes, more than a record holds");
+        if (offset + recordHeadSize + size > stream.size())
+            throwDamaged(recordName(type, offset) + " runs past the end of the stream");
+        if (type == BeginOfPart && size < 4)
+            throwDamaged(recordName(type, offset) + ", the beginning of a part, is cut short");
         if (type == BeginOfPart)
             ++level;
         records += {type, offset, stream.sliced(offset + recordHeadSize, size), level};
@@ -136,6 +153,7 @@ QList<quint16> formatsOf(quint16 type, QByteArrayView content)
 
 bool TextReader::startText()
 {
+    ++m_textNumber;
     if (!atRecordEnd())
         return true;
     const auto next = std::find_if(m_records.cbegin() + m_record + 1, m_records.cend(),
@@ -162,6 +180,10 @@ QString TextReader::characters(qsizetype count, bool isWide)
 {
     QString text;
     while (count > 0) {
+        // A character of two bytes does not go on from one record into the next: readers pass over a byte
+        // left at the end of a record.
+        if (isWide && content().size() - m_offset == 1)
+            ++m_offset;
         // Some writers leave a record with only the width, and go on in the next, which gives it again.
         while (atRecordEnd()) {
             do
@@ -170,8 +192,6 @@ QString TextReader::characters(qsizetype count, bool isWide)
             isWide = u8At(content(), m_offset++) & 1;
         }
         const qsizetype taken = std::min<qsizetype>(count, (content().size() - m_offset) / (isWide ? 2 : 1));
-        if (taken == 0)
-            throwDamaged();
         for (qsizetype index = 0; index < taken; ++index)
             text +=
                 QChar(isWide ? u16At(content(), m_offset + 2 * index) : u8At(content(), m_offset + index));
@@ -184,7 +204,8 @@ QString TextReader::characters(qsizetype count, bool isWide)
 void TextReader::nextRecord()
 {
     if (++m_record == m_records.size())
-        throwDamaged();
+        throwDamaged("the table of texts ends within the text numbered " + QString::number(m_textNumber)
+                     + ", in " + recordName(m_records.last().type, m_records.last().offset));
     m_offset = 0;
 }
 

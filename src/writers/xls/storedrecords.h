@@ -22,6 +22,9 @@ struct StoredRecord
 // What a text's options say follows them
 constexpr int wideText = 0x01, textWithPhonetics = 0x04, textWithRuns = 0x08;
 
+/// How a finding names a record of the stream
+QString recordName(quint16 type, qsizetype offset);
+
 /// The records of the part that begins at `offset`, to its end.
 QList<StoredRecord> partAt(QByteArrayView stream, qsizetype offset);
 
@@ -80,7 +83,8 @@ private:
 
     const QList<StoredRecord> &m_records;
     qsizetype m_record = 0;
-    qsizetype m_offset = 8; // after the counts
+    qsizetype m_offset = 8;      // after the counts
+    qsizetype m_textNumber = -1; ///< of the text begun last, from 0 as cells number them
 };
 
 } // namespace tarvello::xls

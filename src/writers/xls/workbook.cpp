@@ -303,15 +303,16 @@ std::shared_ptr<const WorkbookTemplate> readTemplate(const QByteArray &file, con
     const bool hasRow = source->sheet().room > 1;
     if (hasRow)
         trial.addRow({sheetName, {}, sheetName});
+    QString fault;
     try {
         const WorkbookTemplate again(trial.bytes(), sheetName);
         if (again.sheet().firstRow == source->sheet().firstRow + int(hasRow)
             && again.texts().count >= source->texts().count)
             return source;
-    } catch (const Error &) {
-        // as below
+    } catch (const Error &error) {
+        fault = " (" + error.description() + ")";
     }
-    throwDamaged();
+    throwDamaged("a copy of it with a row added does not read back" + fault);
 }
 
 } // namespace tarvello::xls

@@ -14,6 +14,12 @@ constexpr qsizetype textsPerPlace = 8;
 constexpr qsizetype rowIndexHeadSize = 16;
 constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
 
+/// What a template fails with whose record contradicts the format
+[[noreturn]] void throwDamaged(const StoredRecord &record, const QString &fault)
+{
+    xls::throwDamaged(recordName(record.type, record.offset) + " " + fault);
+}
+
 /// The sheet's own rows, in the blocks of rows that Excel makes of them, from the row `blocksFrom`. A cell's
 /// other records stay with it, and each row points at its first cell, or where that would be.
 QList<WorkbookTemplate::Block> blocksOf(const QList<const StoredRecord *> &records, QByteArrayView stream,
@@ -99,16 +105,19 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
                                 : QStringLiteral("it is protected by a password"));
         case Format:
             if (record.content.size() < 6)
-                throwDamaged();
+                throwDamaged(record, "is a format cut short");
             m_isStyleFormat += (u16At(record.content, 4) & styleFormat) != 0;
             break;
         case Record::SheetEntry:
+            if (record.content.size() < 8
+                || record.content.size() < 8 + u8At(record.content, 6) * ((u8At(record.content, 7) & 1) + 1))
+                throwDamaged(record, "is a sheet's entry cut short");
             addEdit(Edit::SheetPlace, record.offset, record.end());
             sheets += {u32At(record.content, 0), sheetNameIn(record.content), u8At(record.content, 5) == 0};
             break;
         case SharedTexts: {
             if (m_texts.exists)
-                throwDamaged();
+                throwDamaged(record, "is a second table of texts");
             QList<StoredRecord> texts{record};
             while (index + 1 < globals.size() && globals.at(index + 1).type == Continuation)
                 texts += globals.at(++index);
@@ -120,7 +129,9 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         case SharedTextsIndex:
             // It points into the table, which it follows.
             if (!m_texts.exists || hasTextsIndex)
-                throwDamaged();
+                throwDamaged(record, hasTextsIndex
+                                         ? QStringLiteral("is a second index of texts")
+                                         : QStringLiteral("is an index of texts before their table"));
             hasTextsIndex = true;
             addEdit(Edit::TextsIndex, record.offset, record.end());
             break;
@@ -141,7 +152,7 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
     // have more of those. A cell has a format of cells.
     const qsizetype firstCellFormat = m_isStyleFormat.indexOf(false);
     if (firstCellFormat < 0)
-        throwDamaged();
+        throwDamaged(QStringLiteral("its formats are all of styles, and none of cells"));
     m_sheet.cellFormat = quint16(isCellFormat(defaultCellFormat) ? defaultCellFormat : firstCellFormat);
     m_sheet.columnFormats = QList<quint16>(columnLimit, m_sheet.cellFormat);
 
@@ -164,7 +175,8 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
         for (const StoredRecord &record : records) {
             if (record.level == 1 && record.type == RowIndex) {
                 if (record.content.size() < rowIndexHeadSize || record.content.size() % 4 != 0)
-                    throwDamaged();
+                    throwDamaged(record, "is an index of rows of " + QString::number(record.content.size())
+                                             + " bytes");
                 addEdit(Edit::OtherRowIndex, record.offset, record.end());
             }
         }
@@ -176,13 +188,16 @@ WorkbookTemplate::WorkbookTemplate(const QByteArray &file, const QString &sheetN
     std::ranges::sort(parts);
     for (qsizetype index = 1; index < parts.size(); ++index) {
         if (parts.at(index).first < parts.at(index - 1).second)
-            throwDamaged();
+            throwDamaged("the part at byte " + QString::number(parts.at(index).first)
+                         + " of the workbook's stream begins within the one at byte "
+                         + QString::number(parts.at(index - 1).first));
     }
     // What is put in goes before the record that it is put before, in the order in which it was planned.
     std::ranges::stable_sort(m_edits, {}, [](const Edit &edit) { return std::pair(edit.from, edit.to); });
     for (qsizetype index = 1; index < m_edits.size(); ++index) {
         if (m_edits.at(index).from < m_edits.at(index - 1).to)
-            throwDamaged();
+            throwDamaged("the records at bytes " + QString::number(m_edits.at(index - 1).from) + " and "
+                         + QString::number(m_edits.at(index).from) + " of the workbook's stream overlap");
     }
 }
 
@@ -194,6 +209,8 @@ bool WorkbookTemplate::isCellFormat(qsizetype format) const
 void WorkbookTemplate::readTexts(const QList<StoredRecord> &records)
 {
     m_texts.exists = true;
+    if (records.first().content.size() < 8)
+        throwDamaged(records.first(), "is a table of texts cut short before its counts");
     m_texts.references = u32At(records.first().content, 0);
     const quint32 count = u32At(records.first().content, 4);
     TextReader reader(records);
@@ -228,13 +245,21 @@ void WorkbookTemplate::checkCells(const QList<StoredRecord> &records) const
         if (record.level != 1 || !(isCell(record.type) || record.type == RowInfo))
             continue;
         const bool isRun = record.type == BlankCells || record.type == NumberCells;
-        if (!hasItsSize(record.type, record.content)
-            || (record.type != RowInfo && u16At(record.content, 2) >= columnLimit)
-            || (isRun && u16At(record.content, record.content.size() - 2) >= columnLimit)
-            || (record.type == TextCell && u32At(record.content, 6) >= m_texts.count)
-            || std::ranges::any_of(formatsOf(record.type, record.content),
-                                   [this](quint16 format) { return format >= m_isStyleFormat.size(); }))
-            throwDamaged();
+        if (!hasItsSize(record.type, record.content))
+            throwDamaged(record, "is not of the size that its kind and its fields give it");
+        const quint16 lastColumn = u16At(record.content, isRun ? record.content.size() - 2 : 2);
+        if (record.type != RowInfo && lastColumn >= columnLimit)
+            throwDamaged(record,
+                         "puts a cell in column " + QString::number(lastColumn + 1) + ", past the last");
+        if (record.type == TextCell && u32At(record.content, 6) >= m_texts.count)
+            throwDamaged(record, "is a cell of the text numbered " + QString::number(u32At(record.content, 6))
+                                     + ", and the table of texts holds " + QString::number(m_texts.count));
+        for (const quint16 format : formatsOf(record.type, record.content)) {
+            if (format >= m_isStyleFormat.size())
+                throwDamaged(record, "gives a format numbered " + QString::number(format)
+                                         + ", and the table holds "
+                                         + QString::number(m_isStyleFormat.size()));
+        }
     }
 }
 
@@ -296,40 +321,48 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
         switch (record.type) {
         case RowIndex:
             if (content.size() < rowIndexHeadSize || content.size() % 4 != 0)
-                throwDamaged();
+                throwDamaged(record, "is an index of rows of " + QString::number(content.size()) + " bytes");
             hasIndex = true;
             addEdit(Edit::RowIndex, record.offset, record.end());
             break;
         case DefaultColumnWidth:
             if (content.size() < 2)
-                throwDamaged();
+                throwDamaged(record, "is a default column width cut short");
             m_sheet.columnWidths = record.offset;
             break;
         case DefaultRowHeight:
             if (content.size() < 4)
-                throwDamaged();
+                throwDamaged(record, "is a default row height cut short");
             if (u16At(content, 0) & customHeight)
                 m_sheet.rowOptions |= unsyncedRow;
             m_sheet.rowHeight = u16At(content, 2);
             break;
         case ColumnInfo:
             // Its last two bytes are unused, and some writers leave them out.
-            if (content.size() < 10 || u16At(content, 0) > u16At(content, 2)
-                || u16At(content, 2) > columnLimit)
-                throwDamaged();
+            if (content.size() < 10)
+                throwDamaged(record, "is a width of columns cut short");
+            if (u16At(content, 0) > u16At(content, 2) || u16At(content, 2) > columnLimit)
+                throwDamaged(record, "gives a width to the columns " + QString::number(u16At(content, 0) + 1)
+                                         + " to " + QString::number(u16At(content, 2) + 1));
             for (int column = u16At(content, 0); column <= std::min<int>(u16At(content, 2), columnLimit - 1);
                  ++column)
                 m_sheet.columnFormats[column] =
                     isCellFormat(u16At(content, 6)) ? u16At(content, 6) : m_sheet.cellFormat;
             break;
         case Dimensions: {
-            if (content.size() < 14 || dimensionsEnd)
-                throwDamaged();
+            if (content.size() < 14)
+                throwDamaged(record, "is the sheet's dimensions cut short");
+            if (dimensionsEnd)
+                throwDamaged(record, "is a second record of the sheet's dimensions");
             const std::array<quint32, 4> dimensions{u32At(content, 0), u32At(content, 4), u16At(content, 8),
                                                     u16At(content, 10)};
             if (dimensions[0] > dimensions[1] || dimensions[1] > quint32(rowLimit)
                 || dimensions[2] > dimensions[3] || dimensions[3] > quint32(columnLimit))
-                throwDamaged();
+                throwDamaged(
+                    record, QStringLiteral("gives the sheet the rows from %1 to before %2, and the columns "
+                                           "from %3 to before %4")
+                                .arg(QString::number(dimensions[0] + 1), QString::number(dimensions[1] + 1),
+                                     QString::number(dimensions[2] + 1), QString::number(dimensions[3] + 1)));
             m_sheet.dimensions = dimensions;
             addEdit(Edit::Dimensions, record.offset, record.end());
             dimensionsEnd = record.end();
