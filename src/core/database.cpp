@@ -57,7 +57,18 @@ void Database::open()
             throw;
         m_checked = false;
     }
+    connection->setWaitingOnce(m_askingOnce);
     m_connection = std::move(connection);
+}
+
+void Database::beginAction(bool askingOnce)
+{
+    m_askingOnce = askingOnce;
+    m_goingOnWithout = false;
+    if (m_connection) {
+        m_connection->setWaitingOnce(askingOnce);
+        m_connection->waitAnew();
+    }
 }
 
 void Database::setBusyWait(std::chrono::milliseconds wait)
@@ -82,9 +93,12 @@ StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step
         } catch (...) {
             const Error error = Error::current();
             const bool busy = sql::isBusy(error);
-            if (busy && m_goingOnWithout)
+            // A step that a timer or the event loop ran while the box is up is not asked about a second time.
+            if (busy && (m_goingOnWithout || (m_asking && m_askingOnce)))
                 return StepResult::Ignored;
+            const bool asking = std::exchange(m_asking, m_asking || busy);
             const Prompts::Button choice = fileErrors(prompts, error);
+            m_asking = asking;
             if (choice != Prompts::Button::Retry) {
                 m_goingOnWithout = busy && m_askingOnce;
                 return choice == Prompts::Button::Abort ? StepResult::Aborted : StepResult::Ignored;

@@ -54,14 +54,25 @@ public:
     /// may try again (attempt()). True when it did not fail.
     bool runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work);
 
-    /// While one lives, a database that another program holds is asked about once: after the user has
-    /// answered Ignore, the steps that meet it go on without it, as after Ignore. For the start, whose
-    /// windows would otherwise ask one after another.
+    /// While one lives, a database that another program holds is waited for once and asked about once: after
+    /// the user has answered Ignore or Abort, the steps that meet it go on without it, as after Ignore, and
+    /// so do those that meet it while the box is up. It begins with a wait in full, whatever an earlier
+    /// action met. For the start, whose windows would otherwise ask one after another, and for work on the
+    /// whole file.
     class AskingOnce
     {
     public:
-        explicit AskingOnce(Database &database) : m_database(database) { m_database.m_askingOnce = true; }
-        ~AskingOnce() { m_database.m_askingOnce = m_database.m_goingOnWithout = false; }
+        /// One within another, as the daily run that a history run starts, is part of the outer action.
+        explicit AskingOnce(Database &database) : m_database(database)
+        {
+            if (m_database.m_actionDepth++ == 0)
+                m_database.beginAction(true);
+        }
+        ~AskingOnce()
+        {
+            if (--m_database.m_actionDepth == 0)
+                m_database.beginAction(false);
+        }
         Q_DISABLE_COPY_MOVE(AskingOnce)
 
     private:
@@ -69,13 +80,17 @@ public:
     };
 
 private:
+    void beginAction(bool askingOnce);
+
     QString m_path;
     QString m_password;
     std::chrono::milliseconds m_busyWait = sql::Connection::defaultBusyWait;
     std::unique_ptr<sql::Connection> m_connection;
     bool m_checked = false;
+    int m_actionDepth = 0; ///< of the AskingOnce that live
     bool m_askingOnce = false;
     bool m_goingOnWithout = false;
+    bool m_asking = false; ///< a box about another program's hold is up
 };
 
 /// Names, types and market names are stored with a double quote for each apostrophe.

@@ -85,7 +85,7 @@ const Row *Query::next()
 {
     const int result = sqlite3_step(m_row.m_statement);
     m_connection.check(result);
-    m_connection.m_busyWaitSpent = false;
+    m_connection.gotThrough();
     return result == SQLITE_ROW ? &m_row : nullptr;
 }
 
@@ -139,6 +139,12 @@ int Connection::waitWhileBusy(void *connection, int count)
     return 1;
 }
 
+void Connection::gotThrough()
+{
+    if (!m_waitingOnce)
+        m_busyWaitSpent = false;
+}
+
 void Connection::check(int result)
 {
     if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE)
@@ -178,7 +184,7 @@ void Connection::executeScript(const QByteArray &script)
 {
     // A copy, because the bytes of a resource end without a NUL.
     check(sqlite3_exec(m_handle, script.toStdString().c_str(), nullptr, nullptr, nullptr));
-    m_busyWaitSpent = false;
+    gotThrough();
 }
 
 QStringList Connection::texts(const QByteArray &statement, Parameters parameters)
@@ -210,17 +216,25 @@ void Connection::withoutWaiting(const std::function<void()> &step)
 
 void Connection::copyInto(Connection &destination)
 {
-    // The read lock is taken first, so that a busy source is named as such and the copy sees one moment.
-    executeScript("BEGIN");
+    // The read lock is taken first, so that a busy source is named as such and the copy sees one moment. A
+    // BEGIN takes no lock yet: it does not count as getting through.
+    check(sqlite3_exec(m_handle, "BEGIN", nullptr, nullptr, nullptr));
     const auto endRead = qScopeGuard([this] { sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr); });
     texts("SELECT count(*) FROM sqlite_master");
     sqlite3_backup *backup = sqlite3_backup_init(destination.m_handle, "main", m_handle, "main");
     if (!backup)
         destination.check(sqlite3_errcode(destination.m_handle));
-    const int copied = sqlite3_backup_step(backup, -1);
+    // The engine calls the destination's busy handler only until a statement's wait has once run out there,
+    // and only a statement starts it again: after Retry, a copy would fail at once. So it waits here.
+    int copied = SQLITE_OK;
+    for (int count = 0; (copied = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || copied == SQLITE_LOCKED;
+         ++count) {
+        if (!waitWhileBusy(&destination, count))
+            break;
+    }
     const int finished = sqlite3_backup_finish(backup);
     destination.check(copied == SQLITE_DONE ? finished : copied);
-    destination.m_busyWaitSpent = false;
+    destination.gotThrough();
 }
 
 int Connection::lastInsertedId() const
@@ -257,6 +271,11 @@ void Transaction::commit()
 bool isBusy(const Error &error)
 {
     return error.number() == Error::Database + SQLITE_BUSY;
+}
+
+bool isReadOnly(const Error &error)
+{
+    return error.number() == Error::Database + SQLITE_READONLY;
 }
 
 bool isPlainIdentifier(QStringView text)

@@ -114,6 +114,11 @@ public:
     /// The next statement waits for another program in full again, as the user asked to try again.
     void waitAnew() { m_busyWaitSpent = false; }
 
+    /// For one action of the user's: while on, a wait that has run out is not begun again when a statement
+    /// gets through, as one that meets no lock does, but only by waitAnew(). So the action waits once, and
+    /// then asks, however many of its steps meet the other program.
+    void setWaitingOnce(bool once) { m_waitingOnce = once; }
+
     /// Runs `step` with statements that fail at once while another program holds the file. Afterwards they
     /// wait as they would have.
     void withoutWaiting(const std::function<void()> &step);
@@ -128,16 +133,22 @@ private:
     friend class Transaction;
     static int waitWhileBusy(void *connection, int count);
     void check(int result);
+    /// A statement got through: the next one that meets another program waits for it again.
+    void gotThrough();
 
     sqlite3 *m_handle = nullptr;
     QMultiHash<QByteArray, sqlite3_stmt *> m_idleStatements;
     std::chrono::milliseconds m_busyWait;
     std::chrono::steady_clock::time_point m_busySince;
     bool m_busyWaitSpent = false;
+    bool m_waitingOnce = false;
 };
 
 /// The Error of a statement that another program kept out: "Another program holds the database ...".
 bool isBusy(const Error &error);
+
+/// The Error of a write that the engine refused as one to a read-only database.
+bool isReadOnly(const Error &error);
 
 /// For changes only, since it takes the write lock: a read needs no transaction, and should take none,
 /// for another program may hold that lock for a while. Undoes its changes unless it is committed.

@@ -14,6 +14,7 @@ ChildWindow::ChildWindow(const QString &objectName, const QString &title, Image 
 
 void ChildWindow::stopWork()
 {
+    m_closeWhenIdle = true;
     if (m_job)
         m_job->stop();
 }

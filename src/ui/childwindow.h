@@ -22,7 +22,8 @@ public:
     /// It was asked to close, and will as soon as its job has wound down.
     bool isClosing() const { return m_closeWhenIdle; }
 
-    /// Stops its job, after which it no longer refuses to close.
+    /// The program ends, and closes it soon: stops its job, after which it no longer refuses to close, and
+    /// counts as closing, so that it starts nothing more, such as a run that follows the one it stopped.
     void stopWork();
 
     /// A request to close would now be answered with "Please first stop downloading".

@@ -1,4 +1,5 @@
 #include "core/exportpresets.h"
+#include "support/peers.h"
 #include "support/servicestest.h"
 
 #include <future>
@@ -222,6 +223,36 @@ TEST_F(DatabaseTest, RetryWaitsForAnotherProgramAsTheFirstTryDid)
     EXPECT_TRUE(loaded.rejectZeroVolume);
     EXPECT_EQ(services().settingsStore.readSetting("toolbar", "l"), "s");
     EXPECT_FALSE(services().lists.getList(listId)->scheduled);
+}
+
+/// One action of the user's, such as the start, waits for another program once: after the box, its steps that
+/// meet the hold go on without waiting, even when others got through meanwhile, as reads beside a writer do.
+/// The next action waits for it in full again.
+TEST_F(DatabaseTest, AnActionWaitsForAnotherProgramOnceAndThenGoesOnWithoutIt)
+{
+    Database &database = services().database;
+    const auto write = [&database](const QString &market) {
+        return [&database, market] {
+            database.connection().execute("INSERT INTO markt (Market) VALUES (?)", {market});
+        };
+    };
+    database.setBusyWait(50ms);
+    HoldingProgram other(database.path(), "IMMEDIATE");
+    {
+        const Database::AskingOnce action(database);
+        prompts.willPress({Prompts::Button::Ignore});
+        EXPECT_EQ(database.attempt(prompts, write("First")), StepResult::Ignored);
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        database.connection().texts("SELECT Market FROM markt");
+
+        // Were it to wait again, it would see the other program let go.
+        database.setBusyWait(60s);
+        other.letGoAfter(300ms);
+        EXPECT_EQ(database.attempt(prompts, write("Second")), StepResult::Ignored);
+    }
+    EXPECT_EQ(database.attempt(prompts, write("Later")), StepResult::Done);
+    EXPECT_THAT(column("SELECT Market FROM markt WHERE Market IN ('First', 'Second', 'Later')"),
+                ElementsAre("Later"));
 }
 
 /// Settings that the start could not read are read before a run, beneath what was changed in them since, as

@@ -503,29 +503,42 @@ TEST_F(Closing, OnTerminationAsOnExit)
 
 /// An ending that a signal asked for waits for a database that another program holds as a first try does, and
 /// then goes on without it, as after Ignore: nobody may be there to answer, so no box comes, and the log
-/// tells what was not stored. File > Exit asks, but a signal that comes while it asks ends the program all
-/// the same.
+/// tells what was not stored. File > Exit asks, and so does a history run's start, but a signal that comes
+/// while they ask ends the program all the same, and so do two.
 TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
 {
+    enum class Asking { None, Exit, HistoryRun };
     const struct
     {
         const char *ending;
-        bool exit;
-        int signal;
+        Asking asking;
+        std::vector<int> sent;
+        QByteArray lock = "IMMEDIATE";
     } endings[] = {
-        {"SIGTERM", false, SIGTERM},
-        {"Exit, then SIGTERM", true, SIGTERM},
-        {"Exit, then SIGHUP", true, SIGHUP},
+        {"SIGTERM", Asking::None, {SIGTERM}},
+        {"Exit, then SIGTERM", Asking::Exit, {SIGTERM}},
+        {"Exit, then SIGHUP", Asking::Exit, {SIGHUP}},
+        {"exclusive, SIGTERM", Asking::None, {SIGTERM}, "EXCLUSIVE"},
+        {"exclusive, Exit, then SIGTERM", Asking::Exit, {SIGTERM}, "EXCLUSIVE"},
+        {"exclusive, Exit, then SIGINT", Asking::Exit, {SIGINT}, "EXCLUSIVE"},
+        {"exclusive, history run, then SIGTERM", Asking::HistoryRun, {SIGTERM}, "EXCLUSIVE"},
+        {"exclusive, history run, then SIGTERM and SIGHUP",
+         Asking::HistoryRun,
+         {SIGTERM, SIGHUP},
+         "EXCLUSIVE"},
+        {"exclusive, history run, then SIGINT twice", Asking::HistoryRun, {SIGINT, SIGINT}, "EXCLUSIVE"},
     };
     addLists();
     const auto ticks = [this] { return column("SELECT download FROM Lists ORDER BY ListID"); };
     const QStringList stored = ticks();
-    for (const auto &[ending, exit, signal] : endings) {
+    for (const auto &[ending, asking, sent, lock] : endings) {
         SCOPED_TRACE(ending);
         enableLog();
         services().database.setBusyWait(50ms);
-        child<Grid>(open("menudownloadnow", "Autodownload"), "ListView1").table().setTicked(0, false);
-        std::optional<HoldingProgram> other(std::in_place, services().database.path(), "IMMEDIATE");
+        const bool history = asking == Asking::HistoryRun;
+        QWidget &window = history ? open("menuhistory", "History") : open("menudownloadnow", "Autodownload");
+        child<Grid>(window, "ListView1").table().setTicked(0, false);
+        std::optional<HoldingProgram> other(std::in_place, services().database.path(), lock);
         // Only a guard against a hang: the signal closes the box at once.
         bool stayedUp = false;
         QTimer guard;
@@ -535,20 +548,25 @@ TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
             if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
                 box->reject();
         });
-        prompts.whileShown = [&, signal](const Prompts::Message &message) {
-            QTimer::singleShot(0, [signal] { ::kill(::getpid(), signal); });
+        prompts.whileShown = [&](const Prompts::Message &message) {
+            QTimer::singleShot(0, [&sent] {
+                for (const int signal : sent)
+                    ::kill(::getpid(), signal);
+            });
             guard.start(3s);
             DialogPrompts().show(message);
             guard.stop();
         };
-        if (exit)
+        if (asking == Asking::Exit)
             choose(mainWindow(), "menuexit");
+        else if (history)
+            click(window, "Command1");
         else
-            ASSERT_EQ(::kill(::getpid(), signal), 0);
+            ASSERT_EQ(::kill(::getpid(), sent.front()), 0);
         waitUntil([this] { return !mainWindow().isVisible(); });
         EXPECT_FALSE(stayedUp) << "the box stayed up";
         const QStringList shown = prompts.takeTexts();
-        EXPECT_EQ(shown.size(), exit ? 1 : 0);
+        EXPECT_EQ(shown.size(), asking == Asking::None ? 0 : 1);
         EXPECT_THAT(shown, testing::Each(Has(u"Another program holds the database")));
         other.reset();
         prompts.whileShown = {};
@@ -558,6 +576,33 @@ TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
         files::remove(installation.folder().file("Tarvello Pro.log"));
         expectNoHarm();
     }
+}
+
+/// A signal while the history run's report is up ends the program: the daily run that would follow the run,
+/// to set the dates of its MetaStock list, is not started, for nobody would be there to stop it.
+TEST_F(Closing, OnTerminationUnderTheHistoryReportNoDownloadFollows)
+{
+    addList(services(), "MetaStock", {ExportFormat::MetastockEod, folder, {}}, {"IBM", "FAILS"});
+    QWidget &window = open("menuhistory", "History");
+    child<QDateEdit>(window, "startdatum").setDate(clock.today().addDays(-40));
+    child<QDateEdit>(window, "einddatum").setDate(clock.today().addDays(-20));
+    download(window);
+    ASSERT_THAT(prompts.takeTexts(), IsEmpty());
+    enableLog();
+    service.fail("s=fails&", standin::Fault::ErrorStatus);
+    child<QDateEdit>(window, "startdatum").setDate(clock.today().addDays(-30));
+    child<QDateEdit>(window, "einddatum").setDate(clock.today());
+    qsizetype asked = 0;
+    inDialog("historyreportform", [&](QWidget &) {
+        asked = service.requests().size();
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    });
+    click(window, "Command1");
+    waitUntil([this] { return !mainWindow().isVisible(); });
+    EXPECT_EQ(service.requests().size(), asked);
+    exitProgram();
+    EXPECT_THAT(logText(), testing::Not(Has("please first stop downloading")));
+    EXPECT_THAT(logText(), testing::Not(Has("the current quotes must be downloaded")));
 }
 
 /// A second signal while the program is being torn down is caught as the first was, and cuts nothing short.

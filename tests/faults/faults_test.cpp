@@ -148,11 +148,14 @@ TEST_P(FileFaults, ReadOnlyDisk)
     EXPECT_THAT(outcome.told, testing::Contains(Has(u"Read-only file system")));
     // The words are the user's: the names of their files, and no hidden one of ours.
     const QRegularExpression created("Cannot create " + QRegularExpression::escape(root) + "(\\S+):");
+    const QRegularExpression deleted("Cannot delete " + QRegularExpression::escape(root) + "([^:]+):");
     for (const QString &text : outcome.told) {
         EXPECT_THAT(text, testing::Not(Has(u"corrupt")));
         EXPECT_THAT(text, testing::Not(Has(u"/.tarvello")));
         for (const auto &match : created.globalMatch(text))
             EXPECT_FALSE(filesBefore.contains(match.captured(1))) << qPrintable(text);
+        for (const auto &match : deleted.globalMatch(text))
+            EXPECT_TRUE(filesBefore.contains(match.captured(1))) << qPrintable(text);
     }
 }
 

@@ -158,6 +158,51 @@ TEST_F(MaintenanceTest, AFileThatIsNoGoodDatabaseIsNotRestored)
     EXPECT_TRUE(shownWindow("frmRestore") && shownWindow("frmBrowseLoans"));
 }
 
+/// A copy that the engine cannot take as it stands is refused with what is wrong with it, not as if the
+/// database were read-only: one whose change was cut short, and, into a database in write-ahead mode, one
+/// with pages of another size.
+TEST_F(MaintenanceTest, ACopyThatCannotBeTakenAsItStandsIsNamedWithWhatIsWrong)
+{
+    addList(services(), "Kept", {}, {"IBM"});
+    backUp(folder);
+    const QString cutShort = folder + "cutshort.tvl";
+    QFile::copy(backup, cutShort);
+    SqlitePeer(cutShort).beginInsert("BEGIN", 400); // killed in the middle
+    ASSERT_TRUE(QFileInfo::exists(cutShort + "-journal"));
+
+    const QString otherPages = folder + "otherpages.tvl";
+    QFile::copy(backup, otherPages);
+    sql::Connection &live = services().database.connection();
+    const int pages = live.texts("PRAGMA page_size").value(0).toInt();
+    {
+        SqlitePeer other(otherPages);
+        other.execute(QString("PRAGMA page_size = %1").arg(pages == 1024 ? 4096 : 1024));
+        other.execute("VACUUM");
+    }
+    ASSERT_EQ(live.texts("PRAGMA journal_mode = WAL"), QStringList{"wal"});
+
+    const struct
+    {
+        QString source, named;
+    } cases[] = {
+        {cutShort, cutShort + "-journal"},
+        {otherPages, QString("pages of %1 bytes").arg(pages == 1024 ? 4096 : 1024)},
+    };
+    addList(services(), "Later", {}, {});
+    for (const auto &[source, named] : cases) {
+        SCOPED_TRACE(source.toStdString());
+        const QStringList messages = restore(source);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_THAT(messages[0], Has(source));
+        EXPECT_THAT(messages[0], Has(named));
+        EXPECT_THAT(messages[0], testing::Not(Has(u"readonly")));
+        EXPECT_THAT(listNames(), ElementsAre("Kept", "Later"));
+    }
+    EXPECT_THAT(restore(backup), ElementsAre("Database restore succeeded"));
+    EXPECT_THAT(listNames(), ElementsAre("Kept"));
+    services().database.connection().texts("PRAGMA journal_mode = DELETE");
+}
+
 TEST_F(MaintenanceTest, ABackupGoesNeitherOntoTheDatabaseNorFromADamagedOne)
 {
     EXPECT_THAT(backUp(folder + "gone"), ElementsAre("The folder does not exist"));
@@ -293,21 +338,50 @@ TEST_F(MaintenanceTest, ABackupHoldsWhatWasCommittedAndWaitsForRowsOnTheirWayToT
     }
 }
 
-TEST_F(MaintenanceTest, AnotherProgramsLongHoldIsAskedAboutOnceAndWhatWasNotDoneIsSaid)
+/// Another program holds the database: each action waits for it once and then asks once, Abort and Ignore end
+/// it, and Retry waits again as the first try did, so that the other program's letting go meanwhile is seen.
+/// A later action waits in full too, whatever the one before it met.
+TEST_F(MaintenanceTest, AnotherProgramsHoldIsWaitedForAndAskedAboutOnceEachTime)
 {
     addList(services(), "Kept", {}, {"IBM"});
     backUp(folder);
-    services().database.setBusyWait(50ms);
     const QString held =
         "Another program holds the database " + liveFile() + ". Try again once it has finished with it.";
-    for (const auto &[action, succeeded, notDone] : actions()) {
-        SCOPED_TRACE(notDone.toStdString());
-        DatabaseHolder other(liveFile(), "EXCLUSIVE");
+    const QList<Action> all = actions();
+    const struct
+    {
+        int action;
+        const char *lock;
+    } cases[] = {
+        {0, "EXCLUSIVE"}, {0, "IMMEDIATE"}, {0, "SHARED"}, {1, "EXCLUSIVE"},
+        {2, "EXCLUSIVE"}, {2, "IMMEDIATE"}, {2, "SHARED"},
+    };
+    constexpr auto soon = 300ms;
+    for (const auto &[index, lock] : cases) {
+        const auto &[action, succeeded, notDone] = all[index];
+        SCOPED_TRACE(testing::Message() << notDone.toStdString() << ", " << lock);
+        services().database.setBusyWait(50ms);
+        std::optional<HoldingProgram> other(std::in_place, liveFile(), lock);
         for (const Prompts::Button answer : {Prompts::Button::Ignore, Prompts::Button::Abort}) {
             prompts.willPress({answer});
             EXPECT_EQ(action(), QStringList({held, notDone}));
         }
-        other.letGo();
+
+        prompts.willPress({Prompts::Button::Retry});
+        prompts.whileShown = [&](const Prompts::Message &) {
+            services().database.setBusyWait(60s);
+            other->letGoAfter(soon);
+        };
+        EXPECT_EQ(action(), QStringList({held, succeeded}));
+        prompts.whileShown = {};
+
+        other.emplace(liveFile(), lock);
+        services().database.setBusyWait(50ms);
+        prompts.willPress({Prompts::Button::Ignore});
+        EXPECT_EQ(action(), QStringList({held, notDone}));
+        services().database.setBusyWait(60s);
+        other->letGoAfter(soon);
+        EXPECT_EQ(action(), QStringList{succeeded});
     }
     EXPECT_THAT(listNames(), ElementsAre("Kept"));
 }

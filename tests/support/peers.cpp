@@ -121,9 +121,12 @@ void startKeyring()
 SqlitePeer::SqlitePeer(const QString &database, std::chrono::seconds lockWait)
 {
     static constexpr char script[] = R"py(
-import sqlite3, sys
+import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=int(sys.argv[2]))
 for line in iter(sys.stdin.readline, ""):
+    if line.startswith("--after "):
+        pause, line = line[len("--after "):].split(" ", 1)
+        time.sleep(float(pause))
     try:
         rows = [str(row[0]) for row in db.execute(line)]
         print("\x1f".join(rows) if rows else "ok", flush=True)
@@ -163,9 +166,21 @@ void SqlitePeer::beginInsert(const QString &begin, int rows)
         execute(statement);
 }
 
+void SqlitePeer::runLater(std::chrono::milliseconds pause, const QString &statement)
+{
+    m_process.write(QString("--after %1 %2\n").arg(double(pause.count()) / 1000).arg(statement).toUtf8());
+    // Now: this program may wait for it without its event loop.
+    m_process.waitForBytesWritten();
+}
+
 HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
     : m_peer(path, std::chrono::seconds(5))
 {
+    if (lock == "SHARED") {
+        m_peer.execute("BEGIN");
+        m_peer.run("SELECT count(*) FROM markt");
+        return;
+    }
     m_peer.execute("BEGIN " + QString::fromLatin1(lock));
     m_peer.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
 }
@@ -174,6 +189,12 @@ void HoldingProgram::letGo()
 {
     if (std::exchange(m_holding, false))
         m_peer.execute("ROLLBACK");
+}
+
+void HoldingProgram::letGoAfter(std::chrono::milliseconds pause)
+{
+    if (std::exchange(m_holding, false))
+        m_peer.runLater(pause, "ROLLBACK");
 }
 
 } // namespace tarvello::test

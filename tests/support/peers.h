@@ -61,6 +61,8 @@ public:
     QString run(const QString &statement);
     /// As run(), for a statement that must succeed.
     void execute(const QString &statement);
+    /// Runs it after a pause, while this program goes on; its answer is not read.
+    void runLater(std::chrono::milliseconds pause, const QString &statement);
 
     /// Begins a transaction with `rows` new symbols of 200 characters, as `begin` ("BEGIN", "BEGIN
     /// IMMEDIATE") would, and with room for two pages in its cache, so that more than a few rows reach the
@@ -72,7 +74,8 @@ private:
 };
 
 /// Another program that holds the database, as a user's own script would, until it lets go. IMMEDIATE keeps
-/// out other writers; EXCLUSIVE keeps out readers too.
+/// out other writers; EXCLUSIVE keeps out readers too; SHARED is a reader's, which keeps out the end of a
+/// write.
 class HoldingProgram
 {
 public:
@@ -83,6 +86,8 @@ public:
 
     /// Undoes its change.
     void letGo();
+    /// Lets go after a pause, while this program goes on: for a wait that is meant to see it let go.
+    void letGoAfter(std::chrono::milliseconds pause);
 
 private:
     SqlitePeer m_peer;
