@@ -61,6 +61,14 @@ void forEachPreference(const auto &visit)
     visit(&Settings::quoteRegion);
 }
 
+/// Whether they differ in a setting that the preferences edit.
+inline bool preferencesDiffer(const Settings &one, const Settings &other)
+{
+    bool differs = false;
+    forEachPreference([&](auto field) { differs |= one.*field != other.*field; });
+    return differs;
+}
+
 /// Brings an older database up to date, repairs a few rows and loads `settings`. Never throws. Aborted or
 /// Ignored when the user answered so while another program held the database; otherwise Done, also when the
 /// settings could not be read, which the user has then been told. `settings.loaded` says which.

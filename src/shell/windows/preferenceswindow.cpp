@@ -65,14 +65,6 @@ QComboBox *makeNumberList(const QString &objectName, Numbers numbers, qint64 val
     return list;
 }
 
-/// In a setting that the window edits.
-bool differ(const Settings &one, const Settings &other)
-{
-    bool differs = false;
-    forEachPreference([&](auto field) { differs |= one.*field != other.*field; });
-    return differs;
-}
-
 QFormLayout *makeForm(QWidget *frame)
 {
     auto *form = new QFormLayout(frame);
@@ -200,7 +192,7 @@ void PreferencesWindow::store()
     // What the window showed was never read, so only the user's changes go over the stored choices.
     if (!m_settings.loaded
         && !loadBeneathChanges(m_services.database, m_services.prompts, m_settings, m_shown)) {
-        if (differ(m_settings, m_shown))
+        if (preferencesDiffer(m_settings, m_shown))
             storedOrSaid(m_services.prompts, StepResult::Ignored);
         return;
     }
