@@ -487,6 +487,41 @@ TEST_F(LibraryTest, AnotherUsersFileInPlaceOfTheNoteIsNamedAndStays)
     }
 }
 
+/// In a folder that all may write, a damaged index that another user's file holds is named as theirs.
+TEST_F(LibraryTest, AnotherUsersDamagedIndexIsNamedAsTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const auto damage = [this](const QString &name) {
+        fill(3);
+        files::replace(folder + name,
+                       name == u"XMASTER" ? QByteArray(300, '\0') : files::read(folder + name).chopped(1));
+    };
+    const std::tuple<QString, uid_t, QString> cases[] = {
+        {"MASTER", 0, " is damaged"},
+        {"MASTER", nobody, " is another user's file, and damaged"},
+        {"EMASTER", nobody, " is another user's file, and damaged"},
+        {"XMASTER", nobody, " is another user's file, and damaged"},
+    };
+    for (const auto &[name, owner, words] : cases) {
+        SCOPED_TRACE(testing::Message() << qPrintable(name) << " of user " << owner);
+        for (const QString &each : filesIn(folder))
+            files::remove(folder + each);
+        ASSERT_EQ(exitCodeAs(owner, [&] { damage(name); }), 0);
+        const auto before = contents();
+
+        try {
+            open()->addSecurity("NEW", {}, Periodicity::Daily);
+            ADD_FAILURE() << "added to a damaged folder";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.number(), DamagedIndex);
+            EXPECT_EQ(error.description(), "The MetaStock index " + folder + name + words);
+        }
+        EXPECT_TRUE(contents() == before);
+    }
+}
+
 TEST_F(LibraryTest, AnotherUsersNamedPipeIsPassedOverOrRefusedByNameButNeverWaitedFor)
 {
     if (::geteuid() != 0)
