@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace tarvello::test {
@@ -460,25 +461,36 @@ TEST_F(LibraryTest, AnotherUsersFileInPlaceOfTheNoteIsNamedAndStays)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     fill(3);
     const QString note = folder + ".tarvello-additions-" + QString::number(::geteuid());
+    // Those without a way to make them are made by root, and given away.
     const std::pair<QString, std::function<void()>> cases[] = {
         {"link", [&] { QFile::link(folder + "theirs", note); }},
         {"file", [&] { files::create(note, "theirs"); }},
+        {"named pipe", {}},
+        {"device", {}},
+        {"folder", {}},
     };
     for (const auto &[kind, leave] : cases) {
-        files::remove(note);
+        SCOPED_TRACE(qPrintable(kind));
+        std::filesystem::remove(QFile::encodeName(note).toStdString());
         ASSERT_EQ(exitCodeAs(nobody,
                              [&] {
                                  files::replace(folder + "theirs", "theirs");
-                                 leave();
+                                 if (leave)
+                                     leave();
                              }),
                   0);
+        if (!leave)
+            leaveNoFileAs(nobody, kind, note);
         const auto before = filesIn(folder);
 
         try {
             open()->addSecurity("NEW", {}, Periodicity::Daily);
             ADD_FAILURE() << "added through their " << qPrintable(kind);
         } catch (const Error &error) {
-            EXPECT_EQ(error.description(), "Cannot write " + note + ": it is another user's " + kind);
+            EXPECT_EQ(error.description(), "Cannot write " + note
+                                               + ", the note of the securities being added until the indexes "
+                                                 "list them: it is another user's "
+                                               + kind);
         }
         EXPECT_EQ(filesIn(folder), before);
         EXPECT_EQ(files::ownerOf(note), files::Owner::AnotherUser);
