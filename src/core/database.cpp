@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include "core/product.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -24,12 +25,21 @@ void Database::create(const QString &path, const QString &password)
     file.commitAsNew();
 }
 
-void Database::verify(sql::Connection &connection)
+void Database::verify(sql::Connection &connection, const QString &path)
 {
     if (connection.texts("PRAGMA quick_check(1)") != QStringList{"ok"})
         throw Error(Error::BadFileFormat, "The database is damaged");
-    for (const QByteArray table : {"global2", "fondsen", "markt", "Lists", "SymbolsPerList"})
-        connection.query("SELECT * FROM " + table);
+    for (const char *table : {"global2", "fondsen", "markt", "Lists", "SymbolsPerList"}) {
+        // A sound file of another program's would otherwise be told of in the engine's words.
+        const QString name = QString::fromLatin1(table);
+        if (connection
+                .texts("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                       {name})
+                .isEmpty())
+            throw Error(Error::BadFileFormat, QString("%1 is not a database of %2: it has no table %3")
+                                                  .arg(path, QString(programName), name));
+        connection.query(QByteArray("SELECT * FROM ") + table);
+    }
 }
 
 sql::Connection &Database::connection()
@@ -37,7 +47,7 @@ sql::Connection &Database::connection()
     if (!m_connection)
         throw Error(Error::Database, "The database is closed");
     if (!m_checked) {
-        verify(*m_connection);
+        verify(*m_connection, m_path);
         m_checked = true;
     }
     return *m_connection;
@@ -50,7 +60,7 @@ void Database::open()
     // Held by another program, it cannot be told apart from a damaged one yet; the start's windows show
     // meanwhile, and its first use waits and asks.
     try {
-        connection->withoutWaiting([&connection] { verify(*connection); });
+        connection->withoutWaiting([this, &connection] { verify(*connection, m_path); });
         m_checked = true;
     } catch (const Error &error) {
         if (!sql::isBusy(error))
@@ -81,7 +91,7 @@ void Database::setBusyWait(std::chrono::milliseconds wait)
 void Database::compact()
 {
     connection().executeScript("VACUUM");
-    verify(connection());
+    verify(connection(), m_path);
 }
 
 StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step)

@@ -18,8 +18,8 @@ public:
     /// Makes a new database file from the schema. It appears whole or not at all, and never over another.
     static void create(const QString &path, const QString &password);
 
-    /// Throws Error unless the database is intact and has this program's tables.
-    static void verify(sql::Connection &connection);
+    /// Throws Error unless the database is intact and has this program's tables; its words name `path`.
+    static void verify(sql::Connection &connection, const QString &path);
 
     const QString &path() const { return m_path; }
     const QString &password() const { return m_password; }

@@ -211,19 +211,26 @@ Task<> CurrentQuotesRun::handleBatch(Pass pass, Batch batch, Leftovers *leftover
 
     const QList<QuoteLine> &lines = batch.answer.lines;
     const auto isMissed = [](const QuoteLine &line) { return line.verdict != Verdict::Accepted; };
+    TickerChanges changes;
     if (isManual() && std::ranges::any_of(lines, isMissed)) {
         m_services.log.writeLog("Some quotes were not found");
         if (pass == Pass::SecondRetry)
-            leftovers->newCodes += co_await followTickerChanges(batch);
+            changes = co_await followTickerChanges(batch);
         if (isStopped())
             co_return;
     }
+    leftovers->newCodes += changes.newCodes;
 
     QList<Quote> quotes;
     Symbols renamed;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const NamedSymbol &symbol = batch.symbols.at(index);
         const QuoteLine &line = lines.at(index);
+        // It has a new code, which is asked for next: the report lists it as changed, not as not found.
+        if (changes.oldCodes.contains(symbol.code.toUpper())) {
+            m_ledger.noteRenamed(symbol.code);
+            continue;
+        }
         if (isMissed(line)) {
             noteMissed(pass, symbol, problemOf(line.verdict), *leftovers);
             continue;
@@ -262,10 +269,10 @@ void CurrentQuotesRun::handleFailedRequest(Pass pass, const Batch &batch, Leftov
     }
 }
 
-Task<CurrentQuotesRun::Symbols> CurrentQuotesRun::followTickerChanges(Batch batch)
+Task<CurrentQuotesRun::TickerChanges> CurrentQuotesRun::followTickerChanges(Batch batch)
 {
     TickerInspector inspector(m_services.http, m_services.settings);
-    Symbols newCodes;
+    TickerChanges changes;
     for (qsizetype index = 0; index < batch.symbols.size() && !isStopped(); ++index) {
         const NamedSymbol &symbol = batch.symbols.at(index);
         if (batch.answer.lines.at(index).verdict != Verdict::NotFound || isOfUnreliableExchange(symbol.code))
@@ -282,10 +289,11 @@ Task<CurrentQuotesRun::Symbols> CurrentQuotesRun::followTickerChanges(Batch batc
             m_services.symbols.changeTicker(symbol.code, newCode);
             m_export.renameSymbol(symbol, newCode);
             m_oldCodes.insert(newCode.toUpper(), symbol.code);
-            newCodes += NamedSymbol{newCode, symbol.name};
+            changes.oldCodes.insert(symbol.code.toUpper());
+            changes.newCodes += NamedSymbol{newCode, symbol.name};
         });
     }
-    co_return newCodes;
+    co_return changes;
 }
 
 void CurrentQuotesRun::renameChangedSymbols(const QList<ListMember> &members)

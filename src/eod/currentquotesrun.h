@@ -57,7 +57,13 @@ private:
     Task<Batch> fetch(Pass pass, Symbols symbols, qsizetype dispatchedCount);
     Task<> handleBatch(Pass pass, Batch batch, Leftovers *leftovers);
     void handleFailedRequest(Pass pass, const Batch &batch, Leftovers &leftovers);
-    Task<Symbols> followTickerChanges(Batch batch);
+    /// The codes that a batch found changed, in upper case, and the new codes to ask for.
+    struct TickerChanges
+    {
+        QSet<QString> oldCodes;
+        Symbols newCodes;
+    };
+    Task<TickerChanges> followTickerChanges(Batch batch);
 
     /// A change that an earlier list met has reached this list's members, but not yet its files.
     void renameChangedSymbols(const QList<ListMember> &members);

@@ -19,6 +19,9 @@ public:
     /// The quote came, but did not reach its files. This stands, whatever else happens to the symbol.
     void noteLost(const QString &code);
 
+    /// The symbol has a new code, under which it is asked for: it is missing no more under the old one.
+    void noteRenamed(const QString &oldCode) { noteWritten(oldCode); }
+
     /// No quote came. This counts only as long as no list of the run gets one.
     void noteMissed(const QString &code, RunResults::Problem problem);
 

@@ -7,6 +7,12 @@
 
 namespace tarvello {
 
+namespace {
+
+constexpr QLatin1StringView purpose("the note of the securities whose history awaits the current quotes");
+
+} // namespace
+
 OwedQuotes::OwedQuotes(const QString &folder)
     : m_path(paths::withSeparator(folder) + ".tarvello-current-quotes-" + processes::userId())
 {
@@ -27,11 +33,11 @@ void OwedQuotes::owe(const QString &symbol, const QString &dataFile)
         return;
     // Another user's file or link in its place is neither written nor followed, and the user hears of the
     // note.
-    files::refuseAnotherUsers(m_path);
+    files::refuseAnotherUsers(m_path, purpose);
     try {
         files::append(m_path, symbol.toUtf8() + '\n');
     } catch (const Error &error) {
-        files::refuseAnotherUsers(m_path);
+        files::refuseAnotherUsers(m_path, purpose);
         throw error.about(u"write", dataFile);
     }
     m_symbols.insert(symbol);

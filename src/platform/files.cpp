@@ -516,12 +516,17 @@ Owner ownerOf(const QString &path)
     return status.st_uid == ::geteuid() ? Owner::ThisUser : Owner::AnotherUser;
 }
 
-void refuseAnotherUsers(const QString &path)
+void refuseAnotherUsers(const QString &path, const QString &purpose)
 {
     if (ownerOf(path) != Owner::AnotherUser)
         return;
-    throw Error(Error::PermissionDenied, QString("Cannot write %1: it is another user's %2")
-                                             .arg(path, QFileInfo(path).isSymLink() ? u"link" : u"file"));
+    struct stat status = {};
+    const bool isKnown = ::lstat(nativeName(path).constData(), &status) == 0;
+    // "a named pipe" becomes "another user's named pipe".
+    const QString kind =
+        isKnown && !S_ISREG(status.st_mode) ? walk::kindOf(status.st_mode).section(u' ', 1) : QString("file");
+    throw Error(Error::PermissionDenied,
+                QString("Cannot write %1, %2: it is another user's %3").arg(path, purpose, kind));
 }
 
 QString openablePath(const QString &path)

@@ -151,9 +151,11 @@ QString makePrivateFolder();
 enum class Owner { NoFile, ThisUser, AnotherUser };
 Owner ownerOf(const QString &path);
 
-/// Refuses, in the words of a write, a name that another user's file or link has taken: for the notes that
-/// each user keeps under a name of their own, in a folder that all may write. Throws Error.
-void refuseAnotherUsers(const QString &path);
+/// Refuses, in the words of a write, a name that another user's file, link, pipe, device or folder has taken:
+/// for the notes that each user keeps under a name of their own, in a folder that all may write. The words
+/// say what it is, and `purpose` what the note is for ("the note of ..."), since its name is no name that the
+/// user knows. Throws Error.
+void refuseAnotherUsers(const QString &path, const QString &purpose);
 
 /// Where a path leads by the links that may be followed, for a library that opens a file by its name, such
 /// as the database's engine. Throws Error, in the words of an open, at a link that may not be followed and at

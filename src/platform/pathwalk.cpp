@@ -82,6 +82,11 @@ bool mayFollow(const struct stat &link, int folder, bool isOwnName)
     return !isShared || link.st_uid == status.st_uid;
 }
 
+Error notAFile(unsigned mode, QStringView action, const QString &shownPath)
+{
+    return Error::ofLink(action, shownPath, "it is " + kindOf(mode) + ", not a file");
+}
+
 /// Takes only a regular file: a named pipe or a device could block the run or do what a file never does.
 int onlyRegular(int descriptor, QStringView action, const QString &shownPath)
 {
@@ -93,7 +98,15 @@ int onlyRegular(int descriptor, QStringView action, const QString &shownPath)
     ::close(descriptor);
     if (!isKnown)
         throw Error::fromSystem(reason, action, shownPath);
-    throw Error::ofLink(action, shownPath, "it is " + kindOf(status.st_mode) + ", not a file");
+    throw notAFile(status.st_mode, action, shownPath);
+}
+
+/// A folder opened for writing fails before it can be looked at, and is named as onlyRegular() names it.
+[[noreturn]] void failToOpen(int reason, QStringView action, const QString &shownPath)
+{
+    if (reason == EISDIR)
+        throw notAFile(S_IFDIR, action, shownPath);
+    throw Error::fromSystem(reason, action, shownPath);
 }
 
 /// Walks a place on through the steps of a path, deciding each link where it is met.
@@ -302,7 +315,7 @@ int open(Place &place, int flags, OwnLink ownLink, QStringView action, const QSt
         const int reason = errno;
         struct stat link = {};
         if (reason != ELOOP || ownLink != OwnLink::Followed || !walk.nameIsLink(link))
-            throw Error::fromSystem(reason, action, shownPath);
+            failToOpen(reason, action, shownPath);
         walk.followName(link);
     }
 }
@@ -313,7 +326,7 @@ int open(const QString &path, int flags, OwnLink ownLink, QStringView action)
     if (descriptor >= 0)
         return onlyRegular(descriptor, action, path);
     if (!needsWalk(errno))
-        throw Error::fromSystem(errno, action, path);
+        failToOpen(errno, action, path);
     Place place = reach(path, action);
     return open(place, flags, ownLink, action, path);
 }

@@ -10,9 +10,9 @@ namespace tarvello {
 namespace {
 
 /// It is the copy that is checked, since that is what will be relied on.
-void check(sql::Connection &copy)
+void check(sql::Connection &copy, const QString &path)
 {
-    Database::verify(copy);
+    Database::verify(copy, path);
     if (copy.texts("SELECT 1 FROM globaal").isEmpty())
         throw Error(Error::BadFileFormat, "The settings row is missing");
 }
@@ -96,7 +96,7 @@ bool backUpDatabase(Database &database, Prompts &prompts, const QString &folder)
         // A journal that a kill left beside the draft would be played back into the next one.
         copy.executeScript("PRAGMA journal_mode = MEMORY");
         database.connection().copyInto(copy);
-        check(copy);
+        check(copy, path);
     });
     if (!said(prompts, copied, "The database was not backed up"))
         return false;
@@ -112,7 +112,7 @@ bool restoreDatabase(Database &database, Prompts &prompts, const QString &source
     const StepResult restored = database.attemptWhileHeld(prompts, [&] {
         sql::Connection copy(source, database.password(), sql::Connection::Mode::ReadOnly);
         try {
-            check(copy);
+            check(copy, source);
         } catch (const Error &error) {
             explainRefusedSource(error, source, nullptr, database.connection());
         }

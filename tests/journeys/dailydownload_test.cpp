@@ -134,7 +134,7 @@ TEST_F(DailyDownload, ATimedOutRequestIsMadeAgain)
     EXPECT_THAT(files::read(folder + "Quotes20260615-1.PRN"), Has("SLOW,20260615,"));
 }
 
-TEST_F(DailyDownload, AChangedTickerKeepsItsHistoryAndAVanishedOneCanBeRemoved)
+TEST_F(DailyDownload, AChangedTickerKeepsItsHistoryAndOnlyAVanishedOneCanBeRemoved)
 {
     service.market().delist("OLD", "NEW");
     service.market().delist("GONE");
@@ -147,8 +147,7 @@ TEST_F(DailyDownload, AChangedTickerKeepsItsHistoryAndAVanishedOneCanBeRemoved)
     EXPECT_THAT(filesIn(folder), ElementsAre("NEW.ASC"));
     EXPECT_THAT(files::read(folder + "NEW.ASC"),
                 Has("20260612,1,1,1,1,1\r\n20260615," + latestDay("NEW").open.toByteArray()));
-    EXPECT_THAT(reportOf(window),
-                testing::FieldsAre(IsEmpty(), ElementsAre("GONE", "OLD"), ElementsAre("OLD|NEW")));
+    EXPECT_THAT(reportOf(window), testing::FieldsAre(IsEmpty(), ElementsAre("GONE"), ElementsAre("OLD|NEW")));
 
     prompts.willPressEnter();
     prompts.willPress({Button::Yes});

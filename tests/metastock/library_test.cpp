@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace tarvello::test {
@@ -460,30 +461,76 @@ TEST_F(LibraryTest, AnotherUsersFileInPlaceOfTheNoteIsNamedAndStays)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     fill(3);
     const QString note = folder + ".tarvello-additions-" + QString::number(::geteuid());
+    // Those without a way to make them are made by root, and given away.
     const std::pair<QString, std::function<void()>> cases[] = {
         {"link", [&] { QFile::link(folder + "theirs", note); }},
         {"file", [&] { files::create(note, "theirs"); }},
+        {"named pipe", {}},
+        {"device", {}},
+        {"folder", {}},
     };
     for (const auto &[kind, leave] : cases) {
-        files::remove(note);
+        SCOPED_TRACE(qPrintable(kind));
+        std::filesystem::remove(QFile::encodeName(note).toStdString());
         ASSERT_EQ(exitCodeAs(nobody,
                              [&] {
                                  files::replace(folder + "theirs", "theirs");
-                                 leave();
+                                 if (leave)
+                                     leave();
                              }),
                   0);
+        if (!leave)
+            leaveNoFileAs(nobody, kind, note);
         const auto before = filesIn(folder);
 
         try {
             open()->addSecurity("NEW", {}, Periodicity::Daily);
             ADD_FAILURE() << "added through their " << qPrintable(kind);
         } catch (const Error &error) {
-            EXPECT_EQ(error.description(), "Cannot write " + note + ": it is another user's " + kind);
+            EXPECT_EQ(error.description(), "Cannot write " + note
+                                               + ", the note of the securities being added until the indexes "
+                                                 "list them: it is another user's "
+                                               + kind);
         }
         EXPECT_EQ(filesIn(folder), before);
         EXPECT_EQ(files::ownerOf(note), files::Owner::AnotherUser);
         EXPECT_EQ(files::read(folder + "theirs"), "theirs");
         EXPECT_EQ(open()->securityCount(), 3);
+    }
+}
+
+/// In a folder that all may write, a damaged index that another user's file holds is named as theirs.
+TEST_F(LibraryTest, AnotherUsersDamagedIndexIsNamedAsTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const auto damage = [this](const QString &name) {
+        fill(3);
+        files::replace(folder + name,
+                       name == u"XMASTER" ? QByteArray(300, '\0') : files::read(folder + name).chopped(1));
+    };
+    const std::tuple<QString, uid_t, QString> cases[] = {
+        {"MASTER", 0, " is damaged"},
+        {"MASTER", nobody, " is another user's file, and damaged"},
+        {"EMASTER", nobody, " is another user's file, and damaged"},
+        {"XMASTER", nobody, " is another user's file, and damaged"},
+    };
+    for (const auto &[name, owner, words] : cases) {
+        SCOPED_TRACE(testing::Message() << qPrintable(name) << " of user " << owner);
+        for (const QString &each : filesIn(folder))
+            files::remove(folder + each);
+        ASSERT_EQ(exitCodeAs(owner, [&] { damage(name); }), 0);
+        const auto before = contents();
+
+        try {
+            open()->addSecurity("NEW", {}, Periodicity::Daily);
+            ADD_FAILURE() << "added to a damaged folder";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.number(), DamagedIndex);
+            EXPECT_EQ(error.description(), "The MetaStock index " + folder + name + words);
+        }
+        EXPECT_TRUE(contents() == before);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 namespace tarvello::test {
 
 using metastock::Bar;
@@ -215,32 +217,47 @@ TEST_F(SecurityWriterTest, AnotherUsersFileInPlaceOfTheNoteOfOwedQuotesIsNamedAn
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
     const QString note = folder + ".tarvello-current-quotes-" + QString::number(::geteuid());
     const QString theirs = folder + "theirs";
+    // Those without a way to make them are made by root, and given away.
     const std::pair<QString, std::function<void()>> cases[] = {
         {"link", [&] { QFile::link(theirs, note); }},
         {"file", [&] { files::create(note, "ABC\n"); }},
+        {"named pipe", {}},
+        {"device", {}},
+        {"folder", {}},
     };
     write({quoteOf("ABC")});
     for (const auto &[kind, leave] : cases) {
         SCOPED_TRACE(kind.toStdString());
+        std::filesystem::remove(QFile::encodeName(note).toStdString());
         ASSERT_EQ(exitCodeAs(nobody,
                              [&] {
-                                 files::remove(note);
                                  files::replace(theirs, "theirs");
-                                 leave();
+                                 if (leave)
+                                     leave();
                              }),
                   0);
+        if (!leave)
+            leaveNoFileAs(nobody, kind, note);
+        // What is there, without following a link or waiting at a named pipe.
         const auto seen = [&note] {
-            QFile file(note);
-            return QFileInfo(note).isSymLink() ? QFileInfo(note).symLinkTarget().toUtf8()
-                                               : (file.open(QIODevice::ReadOnly), file.readAll());
+            struct stat status = {};
+            ::lstat(QFile::encodeName(note).constData(), &status);
+            QByteArray what = QByteArray::number(status.st_mode) + ' ' + QByteArray::number(status.st_ino);
+            if (QFile file(note); S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))
+                what += ' ' + file.readAll();
+            return what;
         };
         const QByteArray before = seen();
         ExportRun historical(services(), catalog, RunKind::Historical, {});
         await(historical.beginList(target));
         await(historical.writeHistory(historyOf({8}, "1")));
         await(historical.endList(ListEnd::Completed));
-        EXPECT_THAT(prompts.takeTexts(),
-                    ElementsAre(Has("Cannot write " + note + ": it is another user's " + kind)));
+        EXPECT_THAT(
+            prompts.takeTexts(),
+            ElementsAre(Has("Cannot write " + note
+                            + ", the note of the securities whose history awaits the current quotes: it is "
+                              "another user's "
+                            + kind)));
         EXPECT_EQ(files::ownerOf(note), files::Owner::AnotherUser);
         EXPECT_EQ(seen(), before);
         EXPECT_EQ(files::read(theirs), "theirs");

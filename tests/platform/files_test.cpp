@@ -443,6 +443,8 @@ TEST_F(FilesTest, OnlyARegularFileIsOpenedAndNoneIsWaitedFor)
         {"append", path, [](const QString &file) { files::append(file, "x"); }},
         {"hand on", path, [](const QString &file) { files::openablePath(file); }},
         {"read a folder", folder.filePath("F1.DAT"), [](const QString &file) { files::read(file); }},
+        {"update a folder", folder.filePath("F1.DAT"),
+         [](const QString &file) { files::File::openForUpdate(file); }},
         {"read a device", "/dev/zero", [](const QString &file) { files::read(file); }},
     };
     const QList<int> codes = exitCodesOf(std::size(steps), [&](int step) {
@@ -461,7 +463,7 @@ TEST_F(FilesTest, OnlyARegularFileIsOpenedAndNoneIsWaitedFor)
         std::fprintf(stderr, "%s: %s\n", what, qPrintable(outcome));
         return 1;
     });
-    EXPECT_THAT(codes, ElementsAre(0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(codes, ElementsAre(0, 0, 0, 0, 0, 0, 0, 0));
 }
 
 TEST_F(FilesTest, ATidiedFolderKeepsOnlyTheDraftsThatAreHeldOrNotOurs)

@@ -147,10 +147,24 @@ TEST_F(MaintenanceTest, AFileThatIsNoGoodDatabaseIsNotRestored)
     files::create(folder + "cut.tvl", good.left(good.size() / 2));
     Database::create(folder + "keyed.tvl", "another password");
     sql::Connection(folder + "foreign.tvl", {}, sql::Connection::Mode::Create).execute("CREATE TABLE t (c)");
+    sql::Connection(folder + "partly.tvl", {}, sql::Connection::Mode::Create)
+        .executeScript("CREATE TABLE global2 (LandCode); CREATE TABLE fondsen (codeyahoo)");
     files::create(folder + "upper.TVL", good);
 
-    for (const QString &name : QStringList{"empty.tvl", "cut.tvl", "keyed.tvl", "foreign.tvl", "missing.tvl"})
-        EXPECT_THAT(restore(folder + name), ElementsAre(Has(u"Command4_Click of Form frmRestore")))
+    const auto notOurs = [this](const QString &name, const QString &table) {
+        return folder + name + " is not a database of Tarvello Pro: it has no table " + table;
+    };
+    const std::pair<QString, QString> cases[] = {
+        {"empty.tvl", {}},
+        {"cut.tvl", {}},
+        {"keyed.tvl", {}},
+        {"foreign.tvl", notOurs("foreign.tvl", "global2")},
+        {"partly.tvl", notOurs("partly.tvl", "markt")},
+        {"missing.tvl", {}},
+    };
+    for (const auto &[name, words] : cases)
+        EXPECT_THAT(restore(folder + name),
+                    ElementsAre(testing::AllOf(Has(u"Command4_Click of Form frmRestore"), Has(words))))
             << qPrintable(name);
     EXPECT_THAT(restore(folder + "upper.TVL"), ElementsAre("The file does not exist"));
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,16 @@ int exitCodeAs(uid_t user, const std::function<void()> &work)
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void leaveNoFileAs(uid_t user, const QString &kind, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int made = kind == u"named pipe" ? ::mkfifo(name.constData(), 0666)
+                     : kind == u"device"   ? ::mknod(name.constData(), S_IFCHR | 0666, ::makedev(1, 3))
+                                           : ::mkdir(name.constData(), 0777);
+    if (made != 0 || ::lchown(name.constData(), user, user) != 0)
+        throw Error::fromSystem(errno, u"leave", path);
 }
 
 void letEveryonePassTo(const QString &path)

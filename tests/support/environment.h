@@ -62,6 +62,10 @@ constexpr uid_t nobody = 65534;
 /// can act as another user.
 int exitCodeAs(uid_t user, const std::function<void()> &work);
 
+/// Leaves at `path` a "named pipe", a "device" or a "folder", as messages call them, that is `user`'s. Only
+/// root can. Throws Error.
+void leaveNoFileAs(uid_t user, const QString &kind, const QString &path);
+
 /// Lets every user pass through the folders above `path`, as they may on the way to a folder that all share.
 void letEveryonePassTo(const QString &path);
 

@@ -113,6 +113,41 @@ TEST_F(ExportRunTest, WithAllNamesTakenNothingIsOverwrittenAndTheUserMayRetryOrA
     EXPECT_EQ(files::read(folder + "quotes20260615-5000.vsn"), "");
 }
 
+/// A folder that has taken the name of a symbol's file is named as a folder, by the daily and the history
+/// run alike, and stays as it is.
+TEST_F(ExportRunTest, AFolderInPlaceOfASymbolsFileIsNamedAsOne)
+{
+    Settings &settings = services().settings;
+    settings.kbfFolder = installation.makeFolder("kbf");
+    const QString elsewhere = installation.makeFolder("elsewhere");
+    const std::pair<ExportTarget, QString> cases[] = {
+        {ascii, folder + "AAA.ASC"},
+        {{ExportFormat::PrnPerSymbol, folder, ".PRN"}, folder + "AAA.PRN"},
+        {{ExportFormat::AdvancedGet, folder, ".GET"}, folder + "AAA.GET"},
+        {{ExportFormat::Ascii, elsewhere, ".ASC"}, settings.kbfFolder + "AAA.kbf"},
+    };
+    for (const auto &[target, path] : cases) {
+        settings.exportKbf = path.endsWith(u".kbf");
+        files::makeFolder(path);
+        for (const RunKind kind : {RunKind::Manual, RunKind::Historical}) {
+            SCOPED_TRACE((kind == RunKind::Manual ? "daily run, " : "history run, ") + path.toStdString());
+            ExportRun each(services(), catalog, kind, {});
+            await(each.beginList(target));
+            const bool written =
+                kind == RunKind::Manual
+                    ? await(each.writeQuotes({quoteOf("AAA")}, 1)).isEmpty()
+                    : await(each.writeHistory({.symbol = "AAA", .days = {HistoryDay::of(quoteOf("AAA"))}}));
+            await(each.endList(ListEnd::Completed));
+
+            EXPECT_FALSE(written);
+            EXPECT_THAT(each.messages(),
+                        ElementsAre("Cannot write " + path + ": it is a folder, not a file"));
+            EXPECT_TRUE(QFileInfo(path).isDir());
+            prompts.takeTexts();
+        }
+    }
+}
+
 TEST_F(ExportRunTest, AChangedTickerTakesItsFileUnlessTheNewCodeHasOne)
 {
     for (const QString &name : QStringList{"prn_as.txt", "pr1_as.txt", "B.TXT", "C.TXT"})

@@ -26,8 +26,13 @@ IndexFile::IndexFile(const IndexLayout &layout, const FolderListing &folder)
 
 Error IndexFile::damage() const
 {
+    if (!m_exists)
+        return {DamagedIndex, "The MetaStock index " + m_path + " is missing"};
+    // In a folder that all may write, anyone may have taken the index's name first.
+    const bool isTheirs = files::ownerOf(m_path) == files::Owner::AnotherUser;
     return {DamagedIndex,
-            "The MetaStock index " + m_path + (m_exists ? QString(" is damaged") : QString(" is missing"))};
+            "The MetaStock index " + m_path
+                + (isTheirs ? QString(" is another user's file, and damaged") : QString(" is damaged"))};
 }
 
 int IndexFile::add(const IndexEntry &entry)

@@ -17,6 +17,8 @@ constexpr qsizetype longestSymbol = 14;
 /// pass over a file of another name. Each user has a note of their own, since in a folder that all share,
 /// only its owner may be able to change or delete one.
 constexpr QLatin1StringView additionsFile(".tarvello-additions");
+constexpr QLatin1StringView
+    additionsPurpose("the note of the securities being added until the indexes list them");
 
 QString ownNote()
 {
@@ -151,11 +153,11 @@ void SecurityFolder::noteAddition(int number)
     const QString notePath = m_listing->pathOf(note);
     // Anyone may take its name first in a folder that all may write. Their file is not written, nor their
     // link followed, and the user hears of the note, since nothing else stands in the way.
-    files::refuseAnotherUsers(notePath);
+    files::refuseAnotherUsers(notePath, additionsPurpose);
     try {
         files::append(notePath, QByteArray::number(number) + '\n');
     } catch (const Error &error) {
-        files::refuseAnotherUsers(notePath);
+        files::refuseAnotherUsers(notePath, additionsPurpose);
         // The note is hidden, and no name that the user knows: the addition's data file is.
         throw error.about(u"create", m_listing->pathOf(dataFileName(number)));
     }
