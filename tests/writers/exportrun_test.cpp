@@ -2,6 +2,10 @@
 #include "writers/exportrun.h"
 #include "writers/kbfwriter.h"
 
+#include <QScopeGuard>
+
+#include <sys/resource.h>
+
 namespace tarvello::test {
 
 using testing::ElementsAre;
@@ -82,6 +86,31 @@ TEST_F(ExportRunTest, OneFileFormatsTakeTheNextFreeNumberAndShareARunsFile)
               crlfLines({"%I2", "+A,AbcHold\xedng", "#20260615", "A,12.9,0,12.75,150300,,0",
                          "+LONG_SYMBOL,AbcHold\xedng", "#20260615", "LONG_SYMBOL,12.9,0,12.75,150300,,0"}));
     EXPECT_THAT(files::read(other + "C0615-1.txt"), Has("+B,"));
+}
+
+TEST_F(ExportRunTest, ARunOfMoreListsThanItMayOpenFilesWritesThemAll)
+{
+    Settings &settings = services().settings;
+    settings.exportKbf = true;
+    settings.kbfFolder = installation.makeFolder("kbf");
+    // Room for a few dozen more descriptors than are open, and more lists than that, each with its folder.
+    rlimit usual = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &usual); });
+    const rlimit few = {rlim_t(filesIn("/proc/self/fd").size()) + 30, usual.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+
+    QStringList lost;
+    for (int list = 1; list <= 60; ++list) {
+        const QString place = installation.makeFolder(QString("L%1").arg(list));
+        lost += writeList({ExportFormat::Ascii, place, ".ASC"}, {quoteOf(QString("A%1").arg(list))});
+        lost += writeList({.format = ExportFormat::Vision2000, .folder = place}, {quoteOf("B")});
+    }
+
+    EXPECT_THAT(lost, IsEmpty());
+    EXPECT_THAT(run.messages(), IsEmpty());
+    EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+    EXPECT_EQ(filesIn(settings.kbfFolder).size(), 61);
 }
 
 TEST_F(ExportRunTest, ABrokenFolderLosesNothingInSilenceAndIsToldOnce)
