@@ -97,6 +97,7 @@ void renameOver(const QString &from, const QString &to)
 {
     const walk::Place source = walk::reach(from, u"write");
     const walk::Place target = walk::reach(to, u"write");
+    walk::refuseAnotherUsers(target, u"write", to);
     if (::renameat(source.folder, source.name.constData(), target.folder, target.name.constData()) != 0)
         fail(u"write", to);
 }

@@ -159,6 +159,7 @@ void Replacement::writeContentOf(const QString &source)
 
 void Replacement::commit()
 {
+    walk::refuseAnotherUsers(m_place, u"write", m_path);
     onDraft([this] { m_draft.sync(); });
     if (::renameat(m_place.folder, m_draftName.constData(), m_place.folder, m_place.name.constData()) != 0)
         fail(u"write", m_path);

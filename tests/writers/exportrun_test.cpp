@@ -249,6 +249,94 @@ TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
     }
 }
 
+/// As root's daily and history runs into a folder where nobody has left a file under a name that they write.
+TEST_F(ExportRunTest, AnotherUsersFileInAStickySharedFolderIsNamedAndKeptAsTheRunGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    letEveryonePassTo(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString own = installation.makeFolder("own");
+    Settings &settings = services().settings;
+    settings.kbfFolder = folder;
+    // Their file has AAA's name, or the first number of the run's one file, which the run passes over.
+    const std::tuple<const char *, ExportTarget, bool, QString, QString> cases[] = {
+        {"ASCII", {ExportFormat::Ascii, folder, ".ASC"}, false, "AAA.ASC", "AAA.ASC"},
+        {"PRN", {ExportFormat::PrnPerSymbol, folder, ".PRN"}, false, "AAA.PRN", "AAA.PRN"},
+        {"Advanced GET", {ExportFormat::AdvancedGet, folder, ".GET"}, false, "AAA.GET", "AAA.GET"},
+        {"KBF", {ExportFormat::Ascii, own, ".ASC"}, true, "AAA.kbf", "AAA.kbf"},
+        {"Excel",
+         {.format = ExportFormat::Excel, .folder = folder},
+         false,
+         "quotes20260615-1.xls",
+         "history-1.xls"},
+        {"PRN of all symbols",
+         {ExportFormat::PrnAllSymbols, folder, ".PRN"},
+         false,
+         "Quotes20260615-1.PRN",
+         "History-1.PRN"},
+        {"EasyCharts",
+         {ExportFormat::EasyCharts, folder, ".PRN"},
+         false,
+         "EZYQuotes20260615-1.PRN",
+         "EZYHistory-1.PRN"},
+        {"Vision 2000",
+         {.format = ExportFormat::Vision2000, .folder = folder},
+         false,
+         "quotes20260615-1.vsn",
+         "history-1.vsn"},
+        {"Vikingen", {.format = ExportFormat::Vikingen, .folder = folder}, false, "C0615-1.txt", "H-1.txt"},
+    };
+    for (const auto &[what, target, kbf, daily, history] : cases) {
+        for (const RunKind kind : {RunKind::Manual, RunKind::Historical}) {
+            const bool isDaily = kind == RunKind::Manual;
+            SCOPED_TRACE(testing::Message() << what << (isDaily ? ", daily" : ", history"));
+            for (const QString &place : {folder, own}) {
+                for (const QString &name : filesIn(place))
+                    files::remove(place + name);
+            }
+            settings.exportKbf = kbf;
+            const QString theirs = folder + (isDaily ? daily : history);
+            ASSERT_EQ(exitCodeAs(nobody,
+                                 [&] {
+                                     files::create(theirs, {});
+                                     QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner
+                                                                       | QFile::ReadGroup | QFile::WriteGroup
+                                                                       | QFile::ReadOther
+                                                                       | QFile::WriteOther);
+                                 }),
+                      0);
+
+            ExportRun each{services(), catalog, kind, {}};
+            await(each.beginList(target));
+            QStringList lost;
+            if (isDaily)
+                lost = await(each.writeQuotes({quoteOf("AAA"), quoteOf("BBB")}, 2));
+            for (const QString &symbol : QStringList{"AAA", "BBB"}) {
+                if (!isDaily
+                    && !await(
+                        each.writeHistory({.symbol = symbol, .days = {HistoryDay::of(quoteOf(symbol))}})))
+                    lost += symbol;
+            }
+            lost += await(each.endList(ListEnd::Completed));
+
+            EXPECT_EQ(files::read(theirs), "");
+            EXPECT_EQ(files::ownerOf(theirs), files::Owner::AnotherUser);
+            // Beside theirs, BBB's file or the run's own.
+            QStringList ours = filesIn(folder);
+            ours.removeOne(isDaily ? daily : history);
+            EXPECT_THAT(ours, testing::Not(IsEmpty()));
+            for (const QString &name : std::as_const(ours))
+                EXPECT_EQ(files::ownerOf(folder + name), files::Owner::ThisUser) << qPrintable(name);
+            const bool isAaas = theirs.contains(u"AAA");
+            EXPECT_EQ(lost, isAaas ? QStringList{"AAA"} : QStringList());
+            const QString told = "Cannot write " + theirs + ": it is another user's file";
+            EXPECT_EQ(each.messages(), isAaas ? QStringList{told} : QStringList());
+            prompts.takeTexts();
+        }
+    }
+}
+
 TEST_F(ExportRunTest, AHistoryDoesNotTakeAFileWithoutLineFeedsForOneDay)
 {
     const QByteArray stored = "20260615,1\r20260616,2\r";
