@@ -12,8 +12,9 @@
 /// Every file that the program writes goes through here. A failure throws Error and leaves the file as it
 /// was: a rewrite is synced beside the file and renamed over it, and an append that falls short is cut back.
 /// A link is followed only when it is this user's or root's, or, among the folders of a path, as the system
-/// does in sticky shared folders. Only a regular file is opened, and never waited for: a named pipe or a
-/// device is refused by name, as such a link is.
+/// does in sticky shared folders, where another user's file is read but neither written nor renamed over.
+/// Only a regular file is opened, and never waited for: a named pipe or a device is refused by name, as such
+/// a link is.
 namespace tarvello::files {
 
 /// An open file.

@@ -68,6 +68,20 @@ bool needsWalk(int code)
     return code == ELOOP || code == ENOSYS || code == EPERM;
 }
 
+/// Whether what `owner` has in the folder may have been left there by anyone, for the program to write or
+/// follow: in a sticky folder that others may write, all that is neither this user's nor the folder owner's.
+/// A folder that cannot be looked at counts as such.
+bool isAnotherUsers(uid_t owner, int folder)
+{
+    if (owner == ::geteuid())
+        return false;
+    struct stat status = {};
+    if (::fstatat(folder, "", &status, AT_EMPTY_PATH) != 0)
+        return true;
+    const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);
+    return isShared && owner != status.st_uid;
+}
+
 /// As the system decides in sticky shared folders: there, only the links of this user, root and the folder's
 /// owner are followed, since another user's could have the program read or write any file that it may. As a
 /// file's own name, another user's link is followed nowhere.
@@ -75,11 +89,17 @@ bool mayFollow(const struct stat &link, int folder, bool isOwnName)
 {
     if (link.st_uid == ::geteuid() || link.st_uid == 0)
         return true;
-    struct stat status = {};
-    if (isOwnName || ::fstatat(folder, "", &status, AT_EMPTY_PATH) != 0)
-        return false;
-    const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);
-    return !isShared || link.st_uid == status.st_uid;
+    return !isOwnName && !isAnotherUsers(link.st_uid, folder);
+}
+
+bool writes(int flags)
+{
+    return (flags & O_ACCMODE) != O_RDONLY;
+}
+
+Error ofAnotherUsers(unsigned mode, QStringView action, const QString &shownPath)
+{
+    return Error::ofLink(action, shownPath, "it is " + anotherUsers(mode));
 }
 
 Error notAFile(unsigned mode, QStringView action, const QString &shownPath)
@@ -88,17 +108,20 @@ Error notAFile(unsigned mode, QStringView action, const QString &shownPath)
 }
 
 /// Takes only a regular file: a named pipe or a device could block the run or do what a file never does.
-int onlyRegular(int descriptor, QStringView action, const QString &shownPath)
+/// To be written, it must not be another user's in `folder`.
+int onlyRegular(int descriptor, int flags, int folder, QStringView action, const QString &shownPath)
 {
     struct stat status = {};
     const bool isKnown = ::fstat(descriptor, &status) == 0;
     const int reason = errno;
-    if (isKnown && S_ISREG(status.st_mode))
+    if (isKnown && S_ISREG(status.st_mode) && !(writes(flags) && isAnotherUsers(status.st_uid, folder)))
         return descriptor;
     ::close(descriptor);
     if (!isKnown)
         throw Error::fromSystem(reason, action, shownPath);
-    throw notAFile(status.st_mode, action, shownPath);
+    if (!S_ISREG(status.st_mode))
+        throw notAFile(status.st_mode, action, shownPath);
+    throw ofAnotherUsers(status.st_mode, action, shownPath);
 }
 
 /// A folder opened for writing fails before it can be looked at, and is named as onlyRegular() names it.
@@ -107,6 +130,13 @@ int onlyRegular(int descriptor, QStringView action, const QString &shownPath)
     if (reason == EISDIR)
         throw notAFile(S_IFDIR, action, shownPath);
     throw Error::fromSystem(reason, action, shownPath);
+}
+
+/// Whether an open file is this user's, or cannot be looked at.
+bool isOwn(int descriptor)
+{
+    struct stat status = {};
+    return ::fstat(descriptor, &status) != 0 || status.st_uid == ::geteuid();
 }
 
 /// Walks a place on through the steps of a path, deciding each link where it is met.
@@ -311,7 +341,7 @@ int open(Place &place, int flags, OwnLink ownLink, QStringView action, const QSt
     for (;;) {
         const int descriptor = ::openat(place.folder, place.name.constData(), flags | fileFlags, 0666);
         if (descriptor >= 0)
-            return onlyRegular(descriptor, action, shownPath);
+            return onlyRegular(descriptor, flags, place.folder, action, shownPath);
         const int reason = errno;
         struct stat link = {};
         if (reason != ELOOP || ownLink != OwnLink::Followed || !walk.nameIsLink(link))
@@ -323,12 +353,25 @@ int open(Place &place, int flags, OwnLink ownLink, QStringView action, const QSt
 int open(const QString &path, int flags, OwnLink ownLink, QStringView action)
 {
     const int descriptor = openWithoutLinks(QFile::encodeName(path), flags | fileFlags);
-    if (descriptor >= 0)
-        return onlyRegular(descriptor, action, path);
-    if (!needsWalk(errno))
+    if (descriptor >= 0) {
+        if (!writes(flags) || isOwn(descriptor))
+            return onlyRegular(descriptor, O_RDONLY, AT_FDCWD, action, path);
+        // Another user's file may be written only by the rule of its folder, which the one call leaves
+        // unknown.
+        ::close(descriptor);
+    } else if (!needsWalk(errno)) {
         failToOpen(errno, action, path);
+    }
     Place place = reach(path, action);
     return open(place, flags, ownLink, action, path);
+}
+
+void refuseAnotherUsers(const Place &place, QStringView action, const QString &shownPath)
+{
+    struct stat status = {};
+    if (::fstatat(place.folder, place.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && isAnotherUsers(status.st_uid, place.folder))
+        throw ofAnotherUsers(status.st_mode, action, shownPath);
 }
 
 QString kindOf(unsigned mode)
@@ -344,6 +387,12 @@ QString kindOf(unsigned mode)
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
     return S_ISLNK(mode) ? QString("a link") : QString("no plain file");
+}
+
+QString anotherUsers(unsigned mode)
+{
+    // "a named pipe" becomes "another user's named pipe".
+    return "another user's " + (S_ISREG(mode) ? QString("file") : kindOf(mode).section(u' ', 1));
 }
 
 } // namespace walk

@@ -80,8 +80,17 @@ int open(Place &place, int flags, OwnLink ownLink, QStringView action, const QSt
 /// As open(), for a whole path: in one call when no link is on the way.
 int open(const QString &path, int flags, OwnLink ownLink, QStringView action);
 
+/// Refuses, in the words of `action`, to replace what lies at a place when it is another user's there: in a
+/// sticky folder that others may write, what is neither this user's nor the folder owner's, as the system's
+/// `protected_regular` rule has it, since whoever left it could go on to change what the program writes.
+/// open() refuses to write such a file in the same words. Throws Error about `shownPath`.
+void refuseAnotherUsers(const Place &place, QStringView action, const QString &shownPath);
+
 /// The kind of a file that is not a regular one, as users call it ("a named pipe"); empty for a regular file.
 QString kindOf(unsigned mode);
+
+/// Whose and what it is, for a refusal: "another user's file", "another user's named pipe".
+QString anotherUsers(unsigned mode);
 
 } // namespace walk
 

@@ -49,6 +49,7 @@ ExportRun::ExportRun(Services &services, const WriterCatalog &catalog, RunKind k
 Task<> ExportRun::beginList(ExportTarget target)
 {
     m_outputs.clear();
+    m_files.closeFolders();
     m_format = target.format;
 
     const bool historical = writesHistories(m_kind);
@@ -239,6 +240,7 @@ Task<QStringList> ExportRun::endList(ListEnd end)
         }
     }
     m_outputs.clear();
+    m_files.closeFolders();
     emit detailChanged({});
     lost.removeDuplicates();
     co_return lost;

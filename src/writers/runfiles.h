@@ -8,12 +8,17 @@
 
 namespace tarvello {
 
-/// What the writers of one run know about its folders, from list to list.
+/// What the writers of one run know about its folders: their listings while a list is written, and from list
+/// to list the files that lists share and the folders cleared of drafts.
 class RunFiles
 {
 public:
-    /// Lists a folder the first time it is asked for. Throws Error when it cannot.
+    /// Lists a folder the first time that the list asks for it. Throws Error when it cannot.
     FolderListing &listing(const QString &folder);
+
+    /// Lets go of the folders when their list has ended, so that a run holds those of one list at a time,
+    /// however many lists it has.
+    void closeFolders() { m_listings.clear(); }
 
     /// The path of the run's one file of this format in this folder; empty until a writer has made it.
     QString &sharedFile(ExportFormat format, const QString &folder);

@@ -336,6 +336,63 @@ TEST_F(FilesTest, ALinkAmongTheFoldersIsFollowedAsTheSystemDoesInStickySharedFol
     }
 }
 
+TEST_F(FilesTest, AnotherUsersFileIsReadButNeitherWrittenNorReplacedInAStickySharedFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can leave a file to another user";
+    const QString shared = folder.filePath("shared");
+    files::makeFolder(shared);
+    const QString theirs = shared + "/IBM.ASC";
+    const QString mine = folder.filePath("mine");
+    // Where this user's own link leads.
+    const QString link = folder.filePath("link");
+    QFile::link(theirs, link);
+    const std::tuple<const char *, mode_t, uid_t, uid_t, bool> cases[] = {
+        {"their file in a sticky folder", 01777, 0, nobody, false},
+        {"their file in a sticky folder of theirs", 01777, nobody, nobody, true},
+        {"this user's file in a sticky folder of theirs", 01777, nobody, 0, true},
+        {"their file in a folder that is not sticky", 0777, 0, nobody, true},
+        {"their file in a sticky folder that only its owner writes", 01755, 0, nobody, true},
+    };
+    const std::function<void()> writes[] = {
+        [&] { files::append(theirs, "mine"); },
+        [&] { files::File::openForUpdate(theirs); },
+        [&] { files::File::openForUpdate(files::Folder(shared), "IBM.ASC"); },
+        [&] { files::append(link, "mine"); },
+        [&] { files::replace(theirs, "mine"); },
+        [&] { files::replace(files::Folder(shared), "IBM.ASC", "mine"); },
+        [&] { files::replace(link, "mine"); },
+        [&] {
+            files::replace(mine, "mine");
+            files::renameOver(mine, theirs);
+        },
+    };
+    for (const auto &[what, mode, folderOwner, fileOwner, isWritten] : cases) {
+        for (const auto &write : writes) {
+            SCOPED_TRACE(testing::Message() << what << ", write " << &write - writes);
+            const QByteArray sharedName = QFile::encodeName(shared);
+            ASSERT_EQ(::chown(sharedName.constData(), folderOwner, folderOwner), 0);
+            ASSERT_EQ(::chmod(sharedName.constData(), mode), 0);
+            files::remove(theirs);
+            files::create(theirs, "theirs");
+            ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), fileOwner, fileOwner), 0);
+
+            EXPECT_EQ(files::read(theirs), "theirs");
+            try {
+                write();
+                EXPECT_TRUE(isWritten);
+            } catch (const Error &error) {
+                EXPECT_FALSE(isWritten) << qPrintable(error.description());
+                EXPECT_THAT(error.description(),
+                            testing::AllOf(Has(u"Cannot write "), Has(u": it is another user's file")));
+                EXPECT_EQ(files::read(theirs), "theirs");
+                EXPECT_EQ(files::ownerOf(theirs), files::Owner::AnotherUser);
+            }
+            files::remove(mine);
+        }
+    }
+}
+
 /// A sticky shared folder where nobody keeps a folder L2 of their own, and root's private folder, for which
 /// nobody swaps L2.
 class SwappedFolderTest : public FilesTest

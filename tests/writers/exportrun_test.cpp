@@ -2,6 +2,10 @@
 #include "writers/exportrun.h"
 #include "writers/kbfwriter.h"
 
+#include <QScopeGuard>
+
+#include <sys/resource.h>
+
 namespace tarvello::test {
 
 using testing::ElementsAre;
@@ -82,6 +86,31 @@ TEST_F(ExportRunTest, OneFileFormatsTakeTheNextFreeNumberAndShareARunsFile)
               crlfLines({"%I2", "+A,AbcHold\xedng", "#20260615", "A,12.9,0,12.75,150300,,0",
                          "+LONG_SYMBOL,AbcHold\xedng", "#20260615", "LONG_SYMBOL,12.9,0,12.75,150300,,0"}));
     EXPECT_THAT(files::read(other + "C0615-1.txt"), Has("+B,"));
+}
+
+TEST_F(ExportRunTest, ARunOfMoreListsThanItMayOpenFilesWritesThemAll)
+{
+    Settings &settings = services().settings;
+    settings.exportKbf = true;
+    settings.kbfFolder = installation.makeFolder("kbf");
+    // Room for a few dozen more descriptors than are open, and more lists than that, each with its folder.
+    rlimit usual = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &usual); });
+    const rlimit few = {rlim_t(filesIn("/proc/self/fd").size()) + 30, usual.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+
+    QStringList lost;
+    for (int list = 1; list <= 60; ++list) {
+        const QString place = installation.makeFolder(QString("L%1").arg(list));
+        lost += writeList({ExportFormat::Ascii, place, ".ASC"}, {quoteOf(QString("A%1").arg(list))});
+        lost += writeList({.format = ExportFormat::Vision2000, .folder = place}, {quoteOf("B")});
+    }
+
+    EXPECT_THAT(lost, IsEmpty());
+    EXPECT_THAT(run.messages(), IsEmpty());
+    EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+    EXPECT_EQ(filesIn(settings.kbfFolder).size(), 61);
 }
 
 TEST_F(ExportRunTest, ABrokenFolderLosesNothingInSilenceAndIsToldOnce)
@@ -252,6 +281,94 @@ TEST_F(ExportRunTest, AnotherUsersLinkIsReportedAndTheRunGoesOn)
             testing::AllOf(Has(named), Has(u"another user's link"), testing::Not(Has(u"corrupt")));
         EXPECT_THAT(run.messages(), ElementsAre(toldOfTheLink));
         EXPECT_THAT(prompts.takeTexts(), ElementsAre(toldOfTheLink));
+    }
+}
+
+/// As root's daily and history runs into a folder where nobody has left a file under a name that they write.
+TEST_F(ExportRunTest, AnotherUsersFileInAStickySharedFolderIsNamedAndKeptAsTheRunGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root can act as another user";
+    letEveryonePassTo(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString own = installation.makeFolder("own");
+    Settings &settings = services().settings;
+    settings.kbfFolder = folder;
+    // Their file has AAA's name, or the first number of the run's one file, which the run passes over.
+    const std::tuple<const char *, ExportTarget, bool, QString, QString> cases[] = {
+        {"ASCII", {ExportFormat::Ascii, folder, ".ASC"}, false, "AAA.ASC", "AAA.ASC"},
+        {"PRN", {ExportFormat::PrnPerSymbol, folder, ".PRN"}, false, "AAA.PRN", "AAA.PRN"},
+        {"Advanced GET", {ExportFormat::AdvancedGet, folder, ".GET"}, false, "AAA.GET", "AAA.GET"},
+        {"KBF", {ExportFormat::Ascii, own, ".ASC"}, true, "AAA.kbf", "AAA.kbf"},
+        {"Excel",
+         {.format = ExportFormat::Excel, .folder = folder},
+         false,
+         "quotes20260615-1.xls",
+         "history-1.xls"},
+        {"PRN of all symbols",
+         {ExportFormat::PrnAllSymbols, folder, ".PRN"},
+         false,
+         "Quotes20260615-1.PRN",
+         "History-1.PRN"},
+        {"EasyCharts",
+         {ExportFormat::EasyCharts, folder, ".PRN"},
+         false,
+         "EZYQuotes20260615-1.PRN",
+         "EZYHistory-1.PRN"},
+        {"Vision 2000",
+         {.format = ExportFormat::Vision2000, .folder = folder},
+         false,
+         "quotes20260615-1.vsn",
+         "history-1.vsn"},
+        {"Vikingen", {.format = ExportFormat::Vikingen, .folder = folder}, false, "C0615-1.txt", "H-1.txt"},
+    };
+    for (const auto &[what, target, kbf, daily, history] : cases) {
+        for (const RunKind kind : {RunKind::Manual, RunKind::Historical}) {
+            const bool isDaily = kind == RunKind::Manual;
+            SCOPED_TRACE(testing::Message() << what << (isDaily ? ", daily" : ", history"));
+            for (const QString &place : {folder, own}) {
+                for (const QString &name : filesIn(place))
+                    files::remove(place + name);
+            }
+            settings.exportKbf = kbf;
+            const QString theirs = folder + (isDaily ? daily : history);
+            ASSERT_EQ(exitCodeAs(nobody,
+                                 [&] {
+                                     files::create(theirs, {});
+                                     QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner
+                                                                       | QFile::ReadGroup | QFile::WriteGroup
+                                                                       | QFile::ReadOther
+                                                                       | QFile::WriteOther);
+                                 }),
+                      0);
+
+            ExportRun each{services(), catalog, kind, {}};
+            await(each.beginList(target));
+            QStringList lost;
+            if (isDaily)
+                lost = await(each.writeQuotes({quoteOf("AAA"), quoteOf("BBB")}, 2));
+            for (const QString &symbol : QStringList{"AAA", "BBB"}) {
+                if (!isDaily
+                    && !await(
+                        each.writeHistory({.symbol = symbol, .days = {HistoryDay::of(quoteOf(symbol))}})))
+                    lost += symbol;
+            }
+            lost += await(each.endList(ListEnd::Completed));
+
+            EXPECT_EQ(files::read(theirs), "");
+            EXPECT_EQ(files::ownerOf(theirs), files::Owner::AnotherUser);
+            // Beside theirs, BBB's file or the run's own.
+            QStringList ours = filesIn(folder);
+            ours.removeOne(isDaily ? daily : history);
+            EXPECT_THAT(ours, testing::Not(IsEmpty()));
+            for (const QString &name : std::as_const(ours))
+                EXPECT_EQ(files::ownerOf(folder + name), files::Owner::ThisUser) << qPrintable(name);
+            const bool isAaas = theirs.contains(u"AAA");
+            EXPECT_EQ(lost, isAaas ? QStringList{"AAA"} : QStringList());
+            const QString told = "Cannot write " + theirs + ": it is another user's file";
+            EXPECT_EQ(each.messages(), isAaas ? QStringList{told} : QStringList());
+            prompts.takeTexts();
+        }
     }
 }
 
