@@ -429,6 +429,13 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
     // What the header says of the table of short sectors and of the index of the allocation table
     constexpr qsizetype shortTableSize = 64, firstIndexSector = 68, indexSize = 72;
     constexpr qsizetype sectorSize = 512, lastLink = sectorSize - 4;
+    // Where a field of an entry of the directory lies, in its first sector
+    const auto entryField = [&blank](int entry, qsizetype field) {
+        return sectorSize * (1 + xls::u32At(blank, 48)) + 128 * entry + field;
+    };
+    constexpr qsizetype left = 68, right = 72, child = 76;
+    const QByteArray withStorage =
+        withNumberAt(withNumberAt(blank, entryField(1, right), 2), entryField(2, 64), 2 | 1 << 16 | 1 << 24);
     const std::pair<std::optional<QByteArray>, QString> templates[] = {
         {std::nullopt, path},
         {"Symbol,Name\r\n", "Cannot read " + path + ": it is not an Excel 97-2003 workbook"},
@@ -489,6 +496,16 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
         {withNumberAt(withNumberAt(withNumberAt(blank, firstIndexSector, 7), indexSize, 2),
                       8 * sectorSize + lastLink, 7),
          damaged + "the sector chain of the index of the allocation table comes back to sector 7"},
+        // trees of the directory that loop: the workbook its own siblings, or child, the root its sibling, a
+        // storage beside it whose child it is
+        {withNumberAt(withNumberAt(blank, entryField(1, left), 1), entryField(1, right), 1),
+         damaged + "the tree of the directory comes back to entry 1, as the left sibling of entry 1"},
+        {withNumberAt(blank, entryField(1, child), 1),
+         damaged + "the tree of the directory comes back to entry 1, as the child of entry 1"},
+        {withNumberAt(blank, entryField(1, right), 0),
+         damaged + "the tree of the directory comes back to entry 0, as the right sibling of entry 1"},
+        {withNumberAt(withStorage, entryField(2, child), 1),
+         damaged + "the tree of the directory comes back to entry 1, as the child of entry 2"},
         // a file that ends before its stream does
         {ending.chopped(11), damaged + "the last short sector ends 11 bytes short of the stream Workbook"},
         // a header that gives the other byte order, which xlrd refuses

@@ -170,6 +170,38 @@ private:
     QList<quint32> m_links;
 };
 
+/// Refuses a tree of siblings and children in which an entry names itself, or one that leads to it, as its
+/// sibling or child: readers that follow the tree would go round it for ever. An entry that two others name
+/// is no loop, and readers take it.
+void checkTree(const QList<QByteArray> &entries)
+{
+    enum class Walk { NotYet, OnTheWay, Done };
+    const std::pair<qsizetype, const char *> links[] = {
+        {leftField, "left sibling"}, {rightField, "right sibling"}, {childField, "child"}};
+    QList<Walk> walks(entries.size(), Walk::NotYet);
+    // The entries on the way from the root, each with the number of its links that have been followed
+    QList<std::pair<qsizetype, qsizetype>> way{{0, 2}};
+    walks[0] = Walk::OnTheWay;
+    while (!way.isEmpty()) {
+        auto &[index, followed] = way.last();
+        if (followed == qsizetype(std::size(links))) {
+            walks[index] = Walk::Done;
+            way.removeLast();
+            continue;
+        }
+        const auto &[field, link] = links[followed++];
+        const quint32 next = u32At(entries.at(index), field);
+        if (next >= quint32(entries.size()) || walks.at(next) == Walk::Done)
+            continue;
+        if (walks.at(next) == Walk::OnTheWay)
+            throwDamaged(
+                QStringLiteral("the tree of the directory comes back to entry %1, as the %2 of entry %3")
+                    .arg(number(next), QString::fromLatin1(link), number(index)));
+        walks[next] = Walk::OnTheWay;
+        way += {next, 0};
+    }
+}
+
 QList<quint32> linksIn(const QByteArray &table)
 {
     QList<quint32> links;
@@ -207,6 +239,10 @@ CompoundFile::CompoundFile(QByteArrayView file)
     }
     if (m_entries.isEmpty() || typeOf(m_entries.first().fields) != EntryType::Root)
         throwDamaged(QStringLiteral("the first entry of the directory is not its root"));
+    QList<QByteArray> entries;
+    for (const Entry &entry : std::as_const(m_entries))
+        entries += entry.fields;
+    checkTree(entries);
 
     const auto sizeOf = [&reader](const QByteArray &fields) -> qint64 {
         const quint64 size = reader.sizeOfSectors() == sectorSize ? u32At(fields, sizeField)
