@@ -216,6 +216,9 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
     const auto rowOf = [](int row, const char *text) {
         return recordOf(xls::OwnTextCell, Fields().u16(row).u16(0).u16(15).u16(1).u8(0).raw(text));
     };
+    const auto emptyRow = [](int row, int options) {
+        return recordOf(xls::RowInfo, Fields().u16(row).u16(0).u16(0).u16(255).u32(0).u16(options).u16(15));
+    };
     const QByteArray ending = endingInShortSectors(withCells(rowOf(0, "A") + rowOf(1, "B")), 47 * 64 + 53);
     ASSERT_EQ(ending.size(), 5109);
     struct Case
@@ -263,6 +266,11 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
         // the workbook under the names of older ones
         {withStreamNamed(changed, u"Book"), changedRows},
         {withStreamNamed(changed, u"BOOK"), changedRows},
+        // rows below the cells with a height of their own, or hidden, and no format: no used rows, in the
+        // block of the cells and in blocks of their own, down to the last row
+        {withCells(emptyRow(0, 0x0100) + rowOf(0, "A") + emptyRow(5, 0x0140) + emptyRow(40, 0x0140)
+                   + emptyRow(65535, 0x0120)),
+         {"A"}},
         // 16 formats of styles, so that the first of cells is not the 16th; a column of a style's format, and
         // one of a format past the end of the table
         {withField(blank, xls::Format, 15, 4, 0xfff5), {}},
@@ -314,6 +322,60 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
         EXPECT_EQ(linesOfSheet(workbook.key()),
                   linesOfSheet(workbook.value()) + QStringList{QString(row).replace(u'|', u',')})
             << workbook.key().toStdString();
+    }
+}
+
+TEST_F(Excel, RowsWithoutACellOrAFormatOfTheirOwnAreNoUsedRows)
+{
+    // Genuine workbooks, with their first sheet renamed: below their last cells, rows of a height of their
+    // own, or hidden, down to the last rows of a sheet
+    struct Case
+    {
+        QString name;
+        int rowCount;         ///< that xlrd reads
+        qsizetype emptyBelow; ///< rows of a record and no cell below the last
+    };
+    const Case templates[] = {{"stress.xls", 326, 11}, {"Test_git_issue_270.xls", 1, 4}};
+    const QTemporaryDir scratch;
+    for (const auto &[name, rowCount, emptyBelow] : templates) {
+        SCOPED_TRACE(name.toStdString());
+        const QString templatePath = scratch.filePath(name);
+        files::create(templatePath, withFirstSheetNamed(
+                                        files::read(sourceFile("tests/writers/fixtures/" + name)), "Blad1"));
+        files::replace(services().folder.file("excel.tvl"), files::read(templatePath));
+        ExportRun &daily = begin(RunKind::Manual);
+        EXPECT_THAT(await(daily.writeQuotes(quotesOf(numberedCodes(5)), 0)), IsEmpty());
+        EXPECT_THAT(await(daily.endList(ListEnd::Completed)), IsEmpty());
+        EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+        EXPECT_THAT(filesIn(folder), ElementsAre(QFileInfo(first).fileName()));
+
+        // The template's rows, then the day's, as xlrd and LibreOffice read them
+        const QJsonArray rows = sheetsOf(first).first()["rows"].toArray();
+        ASSERT_EQ(rows.size(), rowCount + 5);
+        EXPECT_EQ(rows[rowCount][0][1], numberedCodes(5).first());
+        EXPECT_EQ(rows[rowCount + 4][0][1], numberedCodes(5).last());
+        EXPECT_THAT(cellsOutsideDimensions(first), IsEmpty());
+        // The rows below the day's keep their records.
+        const auto rowsBelow = [rowCount](const QByteArray &file) {
+            QList<QByteArray> below;
+            withStream(file, [&](QByteArray &stream) {
+                for (const RecordAt &record : recordsOf(stream)) {
+                    if (record.type == xls::RowInfo && xls::u16At(stream, record.content()) >= rowCount + 5)
+                        below += stream.mid(record.content(), record.size);
+                }
+            });
+            return below;
+        };
+        EXPECT_EQ(rowsBelow(files::read(first)), rowsBelow(files::read(templatePath)));
+        EXPECT_THAT(rowsBelow(files::read(first)), SizeIs(emptyBelow));
+        const QString copy = scratch.filePath("copy-" + name);
+        files::create(copy, files::read(first));
+        const QMap<QString, QStringList> lines = linesOf({templatePath, copy});
+        const QStringList written = lines.value(QFileInfo(copy).completeBaseName() + "-Blad1");
+        const QStringList own = lines.value(QFileInfo(templatePath).completeBaseName() + "-Blad1");
+        EXPECT_TRUE(written.mid(0, own.size()) == own);
+        EXPECT_EQ(written.size(), own.size() + 5);
+        files::remove(first);
     }
 }
 
