@@ -55,8 +55,10 @@ Task<HistoryRun::Result> HistoryRun::download(QList<SymbolList> lists, HistoryOp
 
 Task<HistoryRun::Result> HistoryRun::downloadMissing(const HistoryRun *lastRun)
 {
-    if (lastRun)
+    if (lastRun) {
         m_export.continueFilesOf(lastRun->m_export);
+        m_todaysQuotesWritten = lastRun->m_todaysQuotesWritten;
+    }
     const RunGate::Turn turn = co_await prepare();
     if (!turn)
         co_return m_result;
@@ -153,7 +155,7 @@ Task<> HistoryRun::downloadInto(ExportTarget target, QList<Order> orders)
         co_await m_slice;
         std::optional<Outcomes> ranges;
         if (!isStopped())
-            ranges = co_await downloadSymbol(order);
+            ranges = co_await downloadSymbol(target, order);
         for (const auto &[range, result] : ranges.value_or(Outcomes()))
             outcomes += HistoryOutcome{order.symbol, target, range, result};
         if (!ranges && order.missing)
@@ -172,7 +174,7 @@ Task<> HistoryRun::downloadInto(ExportTarget target, QList<Order> orders)
     co_await store(outcomes);
 }
 
-Task<std::optional<HistoryRun::Outcomes>> HistoryRun::downloadSymbol(Order order)
+Task<std::optional<HistoryRun::Outcomes>> HistoryRun::downloadSymbol(ExportTarget target, Order order)
 {
     const QString code = order.symbol.code;
     const QDate today = m_services.clock.today();
@@ -196,7 +198,8 @@ Task<std::optional<HistoryRun::Outcomes>> HistoryRun::downloadSymbol(Order order
     if (!m_services.settings.noCurrentQuotes && !isStopped()) {
         m_services.log.writeLog("Unchecked");
         const QDate earliest = std::max(found ? period.first : today.addDays(-1), fetched.lastDay.addDays(1));
-        if (period.last == today)
+        const bool isWritten = m_todaysQuotesWritten.value(code).contains(std::pair(target, today));
+        if (period.last == today && !isWritten)
             todaysQuote = co_await fetchTodaysQuote(code, earliest);
     }
     if (isStopped())
@@ -208,6 +211,8 @@ Task<std::optional<HistoryRun::Outcomes>> HistoryRun::downloadSymbol(Order order
             revoke(outcome.result);
         if (fetched.outcomes.isEmpty())
             fetched.outcomes += RangeOutcome{period, RangeResult::Failed};
+    } else if (todaysQuote) {
+        m_todaysQuotesWritten[code] += std::pair(target, today);
     }
     co_return std::optional(fetched.outcomes);
 }

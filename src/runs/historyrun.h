@@ -60,7 +60,7 @@ private:
     Task<> downloadInto(ExportTarget target, QList<Order> orders);
 
     /// No value when the run was stopped before anything was written.
-    Task<std::optional<Outcomes>> downloadSymbol(Order order);
+    Task<std::optional<Outcomes>> downloadSymbol(ExportTarget target, Order order);
     Task<std::optional<DateRange>> findPeriod(HistoryOptions options, SymbolFacts facts);
     Task<std::optional<HistoryDay>> fetchTodaysQuote(QString code, QDate notBefore);
     /// What cannot be stored yet, as while another program holds the database, is tried again with the
@@ -85,6 +85,9 @@ private:
     QList<HistoryOutcome> m_unstored;
     QList<std::pair<SymbolList, HistoryOptions>> m_unreadLists;
     std::optional<HistoryFetcher> m_fetcher;
+    /// The targets into which the symbols' quotes of today went, and on which day: a retry, or the download
+    /// of what this run left missing, has them already, and a workbook of Excel would get them again.
+    QHash<QString, QList<std::pair<ExportTarget, QDate>>> m_todaysQuotesWritten;
     TimeSlice m_slice;
     Result m_result;
     int m_symbolsStarted = 0;

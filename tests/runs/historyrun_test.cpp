@@ -2,6 +2,7 @@
 #include "runs/historyrun.h"
 #include "support/peers.h"
 #include "support/servicestest.h"
+#include "writers/workbookfiles.h"
 
 namespace tarvello::test {
 
@@ -72,6 +73,65 @@ TEST_F(HistoryRunTest, WritesEachLayoutAndTodaysQuoteOnlyIntoTheSymbolsOwnFiles)
     EXPECT_EQ(files::read(folder + "A_L.kbf").size(), 2 * 14);
     EXPECT_EQ(files::read(services().folder.file("ami2.txt")),
               crlfLines({header, R"("A.L","Abc",1.2500,"06/12/2026","",0.00,.5000,1.5000,1.2500,200)"}));
+}
+
+TEST_F(HistoryRunTest, TodaysQuoteOfASymbolWhoseHistoryFailedIsStoredOnceInEveryFormat)
+{
+    MetaStockServices metaStock(services());
+    ASSERT_TRUE(metaStock.vestrum.registerVestrum());
+    SecurityWriter::addTo(catalog, metaStock);
+    service.route("/table.csv", [](const standin::Request &request) {
+        return request.value("s").compare("NFOUND1", Qt::CaseInsensitive) == 0
+                   ? standin::Reply::page("404 Not Found", 404)
+                   : standin::Reply{.body = "Date,Open,High,Low,Close,Volume\n2026-06-12,1,1,1,1,1\n"};
+    });
+    services().settings.exportKbf = true;
+    services().settings.kbfFolder = installation.makeFolder("KBF");
+    // The days of NFOUND1 that each format stored
+    const std::pair<ExportTarget, std::function<qsizetype(const QString &folder)>> formats[] = {
+        {{.format = ExportFormat::Excel},
+         [](const QString &folder) {
+             qsizetype count = 0;
+             for (const QString &name : filesIn(folder))
+                 count += rowsOf(folder + name).filter(QRegularExpression("^NFOUND1\\|")).size();
+             return count;
+         }},
+        {{ExportFormat::Ascii, {}, ".ASC"},
+         [](const QString &folder) { return files::read(folder + "NFOUND1.ASC").count("\r\n"); }},
+        {{ExportFormat::PrnPerSymbol, {}, ".PRN"},
+         [](const QString &folder) { return files::read(folder + "NFOUND1.PRN").count("\r\n"); }},
+        {{ExportFormat::AdvancedGet, {}, ".GET"},
+         [](const QString &folder) { return files::read(folder + "NFOUND1.GET").count("\r\n"); }},
+        {{.format = ExportFormat::MetastockEod},
+         [&metaStock](const QString &folder) {
+             const auto library = metaStock.vestrum.library().openFolder(folder);
+             for (const metastock::Security &security : library->securities()) {
+                 if (security.symbol == "NFOUND1")
+                     return library->loadData(security).size();
+             }
+             return qsizetype(0);
+         }},
+    };
+    QStringList folders;
+    for (const auto &[target, storedDays] : formats) {
+        ExportTarget each = target;
+        each.folder = folders.emplaceBack(installation.makeFolder(exportFormatName(target.format)));
+        addList(services(), exportFormatName(target.format), each, {"NFOUND1", "PLAIN1"});
+    }
+
+    // The retry of the run, and then the download of what it left missing, find the same
+    HistoryRun run(services(), catalog, stop.get_token());
+    EXPECT_TRUE(await(run.download(services().lists.lists(ListStore::Filter::All),
+                                   {.dates = {{2026, 6, 12}, clock.today()}}))
+                    .missingAfterRetry);
+    HistoryRun missing(services(), catalog, stop.get_token());
+    EXPECT_TRUE(await(missing.downloadMissing(&run)).missingAfterRetry);
+
+    for (qsizetype index = 0; index < folders.size(); ++index) {
+        SCOPED_TRACE(folders.at(index).toStdString());
+        EXPECT_EQ(formats[index].second(folders.at(index)), 1);
+    }
+    EXPECT_EQ(files::read(services().settings.kbfFolder + "NFOUND1.kbf").size(), 14);
 }
 
 TEST_F(HistoryRunTest, TodaysQuoteOfEverySymbolComesFromTheHostOfTheRegion)

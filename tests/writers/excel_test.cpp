@@ -216,6 +216,9 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
     const auto rowOf = [](int row, const char *text) {
         return recordOf(xls::OwnTextCell, Fields().u16(row).u16(0).u16(15).u16(1).u8(0).raw(text));
     };
+    const auto emptyRow = [](int row, int options) {
+        return recordOf(xls::RowInfo, Fields().u16(row).u16(0).u16(0).u16(255).u32(0).u16(options).u16(15));
+    };
     const QByteArray ending = endingInShortSectors(withCells(rowOf(0, "A") + rowOf(1, "B")), 47 * 64 + 53);
     ASSERT_EQ(ending.size(), 5109);
     struct Case
@@ -263,6 +266,11 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
         // the workbook under the names of older ones
         {withStreamNamed(changed, u"Book"), changedRows},
         {withStreamNamed(changed, u"BOOK"), changedRows},
+        // rows below the cells with a height of their own, or hidden, and no format: no used rows, in the
+        // block of the cells and in blocks of their own, down to the last row
+        {withCells(emptyRow(0, 0x0100) + rowOf(0, "A") + emptyRow(5, 0x0140) + emptyRow(40, 0x0140)
+                   + emptyRow(65535, 0x0120)),
+         {"A"}},
         // 16 formats of styles, so that the first of cells is not the 16th; a column of a style's format, and
         // one of a format past the end of the table
         {withField(blank, xls::Format, 15, 4, 0xfff5), {}},
@@ -314,6 +322,60 @@ TEST_F(Excel, ATemplateThatReadersOpenIsTakenAndItsWorkbooksAreSound)
         EXPECT_EQ(linesOfSheet(workbook.key()),
                   linesOfSheet(workbook.value()) + QStringList{QString(row).replace(u'|', u',')})
             << workbook.key().toStdString();
+    }
+}
+
+TEST_F(Excel, RowsWithoutACellOrAFormatOfTheirOwnAreNoUsedRows)
+{
+    // Genuine workbooks, with their first sheet renamed: below their last cells, rows of a height of their
+    // own, or hidden, down to the last rows of a sheet
+    struct Case
+    {
+        QString name;
+        int rowCount;         ///< that xlrd reads
+        qsizetype emptyBelow; ///< rows of a record and no cell below the last
+    };
+    const Case templates[] = {{"stress.xls", 326, 11}, {"Test_git_issue_270.xls", 1, 4}};
+    const QTemporaryDir scratch;
+    for (const auto &[name, rowCount, emptyBelow] : templates) {
+        SCOPED_TRACE(name.toStdString());
+        const QString templatePath = scratch.filePath(name);
+        files::create(templatePath, withFirstSheetNamed(
+                                        files::read(sourceFile("tests/writers/fixtures/" + name)), "Blad1"));
+        files::replace(services().folder.file("excel.tvl"), files::read(templatePath));
+        ExportRun &daily = begin(RunKind::Manual);
+        EXPECT_THAT(await(daily.writeQuotes(quotesOf(numberedCodes(5)), 0)), IsEmpty());
+        EXPECT_THAT(await(daily.endList(ListEnd::Completed)), IsEmpty());
+        EXPECT_THAT(prompts.takeTexts(), IsEmpty());
+        EXPECT_THAT(filesIn(folder), ElementsAre(QFileInfo(first).fileName()));
+
+        // The template's rows, then the day's, as xlrd and LibreOffice read them
+        const QJsonArray rows = sheetsOf(first).first()["rows"].toArray();
+        ASSERT_EQ(rows.size(), rowCount + 5);
+        EXPECT_EQ(rows[rowCount][0][1], numberedCodes(5).first());
+        EXPECT_EQ(rows[rowCount + 4][0][1], numberedCodes(5).last());
+        EXPECT_THAT(cellsOutsideDimensions(first), IsEmpty());
+        // The rows below the day's keep their records.
+        const auto rowsBelow = [rowCount](const QByteArray &file) {
+            QList<QByteArray> below;
+            withStream(file, [&](QByteArray &stream) {
+                for (const RecordAt &record : recordsOf(stream)) {
+                    if (record.type == xls::RowInfo && xls::u16At(stream, record.content()) >= rowCount + 5)
+                        below += stream.mid(record.content(), record.size);
+                }
+            });
+            return below;
+        };
+        EXPECT_EQ(rowsBelow(files::read(first)), rowsBelow(files::read(templatePath)));
+        EXPECT_THAT(rowsBelow(files::read(first)), SizeIs(emptyBelow));
+        const QString copy = scratch.filePath("copy-" + name);
+        files::create(copy, files::read(first));
+        const QMap<QString, QStringList> lines = linesOf({templatePath, copy});
+        const QStringList written = lines.value(QFileInfo(copy).completeBaseName() + "-Blad1");
+        const QStringList own = lines.value(QFileInfo(templatePath).completeBaseName() + "-Blad1");
+        EXPECT_TRUE(written.mid(0, own.size()) == own);
+        EXPECT_EQ(written.size(), own.size() + 5);
+        files::remove(first);
     }
 }
 
@@ -429,6 +491,13 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
     // What the header says of the table of short sectors and of the index of the allocation table
     constexpr qsizetype shortTableSize = 64, firstIndexSector = 68, indexSize = 72;
     constexpr qsizetype sectorSize = 512, lastLink = sectorSize - 4;
+    // Where a field of an entry of the directory lies, in its first sector
+    const auto entryField = [&blank](int entry, qsizetype field) {
+        return sectorSize * (1 + xls::u32At(blank, 48)) + 128 * entry + field;
+    };
+    constexpr qsizetype left = 68, right = 72, child = 76;
+    const QByteArray withStorage =
+        withNumberAt(withNumberAt(blank, entryField(1, right), 2), entryField(2, 64), 2 | 1 << 16 | 1 << 24);
     const std::pair<std::optional<QByteArray>, QString> templates[] = {
         {std::nullopt, path},
         {"Symbol,Name\r\n", "Cannot read " + path + ": it is not an Excel 97-2003 workbook"},
@@ -489,6 +558,16 @@ TEST_F(Excel, NoFreeNameOrNoTemplateIsReported)
         {withNumberAt(withNumberAt(withNumberAt(blank, firstIndexSector, 7), indexSize, 2),
                       8 * sectorSize + lastLink, 7),
          damaged + "the sector chain of the index of the allocation table comes back to sector 7"},
+        // trees of the directory that loop: the workbook its own siblings, or child, the root its sibling, a
+        // storage beside it whose child it is
+        {withNumberAt(withNumberAt(blank, entryField(1, left), 1), entryField(1, right), 1),
+         damaged + "the tree of the directory comes back to entry 1, as the left sibling of entry 1"},
+        {withNumberAt(blank, entryField(1, child), 1),
+         damaged + "the tree of the directory comes back to entry 1, as the child of entry 1"},
+        {withNumberAt(blank, entryField(1, right), 0),
+         damaged + "the tree of the directory comes back to entry 0, as the right sibling of entry 1"},
+        {withNumberAt(withStorage, entryField(2, child), 1),
+         damaged + "the tree of the directory comes back to entry 1, as the child of entry 2"},
         // a file that ends before its stream does
         {ending.chopped(11), damaged + "the last short sector ends 11 bytes short of the stream Workbook"},
         // a header that gives the other byte order, which xlrd refuses

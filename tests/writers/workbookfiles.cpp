@@ -155,6 +155,20 @@ QByteArray withRecordsAt(const QByteArray &file, quint16 type, const QByteArray 
     });
 }
 
+QByteArray withFirstSheetNamed(const QByteArray &file, const QString &name)
+{
+    const QByteArray stream = streamIn(file);
+    const QList<RecordAt> records = recordsOf(stream);
+    const RecordAt entry = *std::ranges::find(records, xls::SheetEntry, &RecordAt::type);
+    const xls::Fields renamed = xls::Fields()
+                                    .u32(xls::u32At(stream, entry.content()) + 8 + name.size() - entry.size)
+                                    .raw(stream.mid(entry.content() + 4, 2))
+                                    .u8(name.size())
+                                    .u8(0)
+                                    .raw(name.toLatin1());
+    return withRecordsAt(file, xls::SheetEntry, recordOf(xls::SheetEntry, renamed), true);
+}
+
 QByteArray recordOf(quint16 type, const xls::Fields &content)
 {
     return xls::Fields().u16(type).u16(content.size()).raw(content.bytes()).bytes();

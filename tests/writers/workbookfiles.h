@@ -54,6 +54,9 @@ QList<RecordAt> recordsOf(const QByteArray &stream);
 
 QByteArray recordOf(quint16 type, const xls::Fields &content = {});
 
+/// The workbook with its first sheet under another name; the sheets after its entry move on.
+QByteArray withFirstSheetNamed(const QByteArray &file, const QString &name);
+
 /// The workbook with its stream changed.
 QByteArray withStream(const QByteArray &file, const std::function<void(QByteArray &)> &change);
 

@@ -122,6 +122,29 @@ std::array<quint32, 4> Workbook::dimensions() const
                              quint32(m_firstColumn), quint32(m_endColumn)});
 }
 
+/// The block that is being filled, and after it the sheet's empty rows that the rows added did not reach
+QList<WorkbookTemplate::Block> Workbook::lastBlocks() const
+{
+    const WorkbookTemplate::Sheet &sheet = m_source->sheet();
+    const auto groupOf = [&sheet](int row) {
+        return (row - sheet.blocksFrom) / WorkbookTemplate::rowsPerBlock;
+    };
+    QList<Block> blocks;
+    if (m_block.rowCount > 0)
+        blocks += m_block;
+    for (const WorkbookTemplate::EmptyRow &empty : sheet.emptyRows) {
+        if (empty.row < sheet.firstRow + m_rowCount)
+            continue;
+        if (blocks.isEmpty() || groupOf(blocks.last().firstRow) != groupOf(empty.row))
+            blocks += Block{.firstRow = empty.row};
+        Block &block = blocks.last();
+        block.rows.raw(empty.record);
+        block.cellStarts += block.cells.size();
+        ++block.rowCount;
+    }
+    return blocks;
+}
+
 QByteArray Workbook::bytes() const
 {
     const WorkbookTemplate::Texts &texts = m_source->texts();
@@ -129,8 +152,10 @@ QByteArray Workbook::bytes() const
     const QByteArray &stream = m_source->stream();
     const QList<Edit> &edits = m_source->edits();
     Fields lastBlock;
-    const qsizetype lastBlockEnd = m_block.rowCount == 0 ? -1 : addBlock(lastBlock, m_block);
-    const qsizetype blockCount = sheet.blockEnds.size() + m_blockEnds.size() + (lastBlockEnd < 0 ? 0 : 1);
+    QList<qsizetype> lastBlockEnds;
+    for (const Block &block : lastBlocks())
+        lastBlockEnds += addBlock(lastBlock, block);
+    const qsizetype blockCount = sheet.blockEnds.size() + m_blockEnds.size() + lastBlockEnds.size();
     const bool hasTexts = texts.exists || m_newTextCount > 0;
 
     // Where each edit lands, and how far it moves what follows
@@ -219,8 +244,8 @@ QByteArray Workbook::bytes() const
                 rowIndex.u32(moved(end));
             for (const qsizetype end : m_blockEnds)
                 rowIndex.u32(newRowsAt + end);
-            if (lastBlockEnd >= 0)
-                rowIndex.u32(newRowsAt + m_blocks.size() + lastBlockEnd);
+            for (const qsizetype end : lastBlockEnds)
+                rowIndex.u32(newRowsAt + m_blocks.size() + end);
             addRecord(content, RowIndex, rowIndex);
             break;
         }

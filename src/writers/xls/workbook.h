@@ -40,6 +40,7 @@ private:
 
     qsizetype numberOf(const QString &text);
     void finishBlock();
+    QList<Block> lastBlocks() const;
     std::array<quint32, 4> dimensions() const;
     qsizetype textCount() const;
     qsizetype textsPerBucket() const;

@@ -1,9 +1,10 @@
 #include "writers/xls/workbooktemplate.h"
 
 #include "writers/xls/encryption.h"
+#include "writers/xls/rowblocks.h"
 #include "writers/xls/storedrecords.h"
 
-#include <map>
+#include <QSet>
 
 namespace tarvello::xls {
 
@@ -18,50 +19,6 @@ constexpr qsizetype mostRowBlocks = (longestRecord - rowIndexHeadSize) / 4;
 [[noreturn]] void throwDamaged(const StoredRecord &record, const QString &fault)
 {
     xls::throwDamaged(recordName(record.type, record.offset) + " " + fault);
-}
-
-/// The sheet's own rows, in the blocks of rows that Excel makes of them, from the row `blocksFrom`. A cell's
-/// other records stay with it, and each row points at its first cell, or where that would be.
-QList<WorkbookTemplate::Block> blocksOf(const QList<const StoredRecord *> &records, QByteArrayView stream,
-                                        int blocksFrom)
-{
-    struct CellAt
-    {
-        int row;
-        qsizetype at;
-    };
-    std::map<int, WorkbookTemplate::Block> blocks;
-    std::map<int, QList<int>> rows;
-    std::map<int, QList<CellAt>> cells;
-    int block = 0;
-    for (const StoredRecord *record : records) {
-        const QByteArrayView whole = stream.sliced(record->offset, record->end() - record->offset);
-        if (record->type == RowInfo || isCell(record->type)) {
-            const int row = u16At(record->content, 0);
-            block = (row - blocksFrom) / WorkbookTemplate::rowsPerBlock;
-            WorkbookTemplate::Block &each = blocks[block];
-            each.firstRow = each.rows.size() + each.cells.size() == 0 ? row : std::min(each.firstRow, row);
-            if (record->type == RowInfo) {
-                rows[block] += row;
-                each.rows.raw(whole);
-                ++each.rowCount;
-                continue;
-            }
-            cells[block] += {row, each.cells.size()};
-        }
-        blocks[block].cells.raw(whole);
-    }
-    QList<WorkbookTemplate::Block> made;
-    for (auto &[number, each] : blocks) {
-        for (const int row : std::as_const(rows[number])) {
-            const QList<CellAt> &inBlock = cells[number];
-            const auto first =
-                std::ranges::find_if(inBlock, [row](const CellAt &cell) { return cell.row >= row; });
-            each.cellStarts += first == inBlock.end() ? each.cells.size() : first->at;
-        }
-        made += std::move(each);
-    }
-    return made;
 }
 
 } // namespace
@@ -270,23 +227,21 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
     const qsizetype indexBefore = records.size() > 1 && records.at(1).type == Uncalculated ? 2 : 1;
     bool hasIndex = false;
     std::optional<std::pair<int, int>> oldRows; // the first and the last
-    std::array<quint32, 4> cellDimensions{};    // of its cells, which its own may leave out
+    std::optional<int> lastUsedRow;
+    std::array<quint32, 4> cellDimensions{}; // of its cells, which its own may leave out
     std::optional<qsizetype> dimensionsEnd;
     std::optional<qsizetype> firstCellAt;
     std::optional<qsizetype> windowAt;
     qsizetype cellsEnd = 0;
 
-    // The records of the row block that is being read, which nothing else is among if it is whole, and of the
-    // last one, if it was whole
-    QList<const StoredRecord *> block;
-    bool isBlockWhole = true;
+    // The records of each row block, the last of them the one that is being read
+    QList<RowSegment> segments(1);
     bool hasBlockPaused = false;
-    QList<const StoredRecord *> lastBlock;
-    qsizetype lastBlockEnd = 0;
     for (const StoredRecord &record : records) {
         if (record.level != 1)
             continue;
         const QByteArrayView content = record.content;
+        RowSegment &segment = segments.last();
         if (isCell(record.type) || record.type == RowInfo) {
             const int row = u16At(content, 0);
             oldRows = oldRows ? std::pair(std::min(oldRows->first, row), std::max(oldRows->second, row))
@@ -297,27 +252,30 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
                 cellDimensions = unitedDimensions(
                     cellDimensions, {quint32(row), quint32(row) + 1, u16At(content, 2), lastColumn + 1});
             }
+            if (isUsedRow(record)) {
+                lastUsedRow = std::max(lastUsedRow.value_or(row), row);
+                segment.hasUsedRow = true;
+            }
             firstCellAt = firstCellAt.value_or(record.offset);
-            isBlockWhole = isBlockWhole && !hasBlockPaused;
-            block += &record;
+            segment.isWhole = segment.isWhole && !hasBlockPaused;
+            segment.add(record);
             cellsEnd = record.end();
             continue;
         }
         if (isPartOfCells(record.type) && cellsEnd == record.offset) {
             cellsEnd = record.end();
             if (record.type != RowBlockEnd) {
-                block += &record;
+                segment.add(record);
                 continue;
             }
-            m_sheet.blockEnds += record.offset;
-            lastBlock = isBlockWhole ? block : QList<const StoredRecord *>();
-            lastBlockEnd = record.end();
-            block.clear();
-            isBlockWhole = true;
+            segment.blockEnd = record.offset;
+            segment.start = segment.start < 0 ? record.offset : segment.start;
+            segment.end = record.end();
+            segments.emplaceBack();
             hasBlockPaused = false;
             continue;
         }
-        hasBlockPaused = !block.isEmpty();
+        hasBlockPaused = !segment.records.isEmpty();
         switch (record.type) {
         case RowIndex:
             if (content.size() < rowIndexHeadSize || content.size() % 4 != 0)
@@ -389,32 +347,42 @@ void WorkbookTemplate::readSheet(const QList<StoredRecord> &records, const QStri
     // Excel counts blocks of rows from the sheet's first row.
     const auto &[firstRow, endRow, firstColumn, endColumn] = m_sheet.dimensions;
     const bool hasDimensions = firstRow < endRow && firstColumn < endColumn;
-    m_sheet.firstRow = oldRows ? oldRows->second + 1 : 0;
+    m_sheet.firstRow = lastUsedRow ? *lastUsedRow + 1 : 0;
     m_sheet.blocksFrom = !oldRows        ? m_sheet.firstRow
                          : hasDimensions ? std::min(int(firstRow), oldRows->first)
                                          : oldRows->first;
     const auto groupOf = [this](int row) { return (row - m_sheet.blocksFrom) / rowsPerBlock; };
 
-    // The rows go on in the blocks that Excel would make, and so the sheet's own rows after its last whole
-    // block, or else that block, are made into such blocks again, if nothing of the cells follows them.
-    const bool isAfterBlocks = !block.isEmpty();
-    const QList<const StoredRecord *> &remade = isAfterBlocks ? block : lastBlock;
-    if (!remade.isEmpty()
-        && (isAfterBlocks ? isBlockWhole && remade.last()->end() == cellsEnd : lastBlockEnd == cellsEnd)) {
-        m_sheet.ownBlocks = blocksOf(remade, m_stream, m_sheet.blocksFrom);
-        if (std::ranges::any_of(m_sheet.ownBlocks, [](const Block &own) { return own.rowCount == 0; }))
-            m_sheet.ownBlocks.clear();
+    // The rows go on in the blocks that Excel would make, and so the sheet's own blocks from that of its last
+    // used row on are made into such blocks again, if nothing of the cells follows them; its empty rows there
+    // come after the rows added. Where they cannot, its rows that have a record count as used, as readers of
+    // the blocks would find them before the rows added.
+    std::optional<RowTail> tail = remadeTail(segments, cellsEnd, m_stream, m_sheet.firstRow,
+                                             m_sheet.blocksFrom, /*isEveryRowUsed=*/false);
+    if (!tail && oldRows && oldRows->second >= m_sheet.firstRow) {
+        m_sheet.firstRow = oldRows->second + 1;
+        tail = remadeTail(segments, cellsEnd, m_stream, m_sheet.firstRow, m_sheet.blocksFrom,
+                          /*isEveryRowUsed=*/true);
     }
-    const bool isRemade = !m_sheet.ownBlocks.isEmpty();
-    if (isRemade && !isAfterBlocks)
-        m_sheet.blockEnds.removeLast();
-    addEdit(Edit::NewRows, isRemade ? remade.first()->offset : cellsEnd, cellsEnd);
+    if (tail) {
+        m_sheet.ownBlocks = tail->ownBlocks;
+        m_sheet.emptyRows = tail->emptyRows;
+    }
+    for (qsizetype index = 0; index < (tail ? tail->firstSegment : segments.size()); ++index) {
+        if (segments.at(index).blockEnd)
+            m_sheet.blockEnds += *segments.at(index).blockEnd;
+    }
+    addEdit(Edit::NewRows, tail ? segments.at(tail->firstSegment).start : cellsEnd, cellsEnd);
 
-    // The sheet's index has room for so many row blocks, the one that the first row added goes in among them.
-    const bool sharesBlock =
-        isRemade && groupOf(m_sheet.ownBlocks.last().firstRow) == groupOf(m_sheet.firstRow);
-    const qsizetype blocksLeft =
-        mostRowBlocks - m_sheet.blockEnds.size() - m_sheet.ownBlocks.size() + (sharesBlock ? 1 : 0);
+    // The sheet's index has room for so many row blocks, the one that the first row added goes in among them,
+    // and those of the empty rows after them.
+    const bool sharesBlock = !m_sheet.ownBlocks.isEmpty()
+                             && groupOf(m_sheet.ownBlocks.last().firstRow) == groupOf(m_sheet.firstRow);
+    QSet<int> emptyBlocks;
+    for (const EmptyRow &empty : std::as_const(m_sheet.emptyRows))
+        emptyBlocks += groupOf(empty.row);
+    const qsizetype blocksLeft = mostRowBlocks - m_sheet.blockEnds.size() - m_sheet.ownBlocks.size()
+                                 + (sharesBlock ? 1 : 0) - emptyBlocks.size();
     const int blockEnd = m_sheet.blocksFrom + (groupOf(m_sheet.firstRow) + 1) * rowsPerBlock;
     const qsizetype rowsInBlocks =
         blocksLeft > 0 ? blockEnd - m_sheet.firstRow + (blocksLeft - 1) * rowsPerBlock : 0;

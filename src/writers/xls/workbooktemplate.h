@@ -75,11 +75,19 @@ public:
         QList<qsizetype> cellStarts; ///< in `cells`, of each row
     };
 
+    /// A row of the sheet that has a record, and no cell or format of its own, after its last used row
+    struct EmptyRow
+    {
+        int row;
+        QByteArray record; ///< as stored
+    };
+
     /// The sheet of the rows
     struct Sheet
     {
         QList<qsizetype> blockEnds;   ///< where its row blocks end that stay as they are
         QList<Block> ownBlocks;       ///< its rows after those, made anew with the rows added
+        QList<EmptyRow> emptyRows;    ///< in their order, after the rows added where these do not reach them
         qsizetype columnWidths = 0;   ///< where the record of its default column width is, if it has one
         QList<quint16> columnFormats; ///< of each column that can be
         int rowHeight = 255;
