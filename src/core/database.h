@@ -80,6 +80,8 @@ public:
     };
 
 private:
+    enum class Asking { OfEveryFailure, WhileHeld };
+    StepResult attempt(Prompts &prompts, const std::function<void()> &step, Asking asking);
     void beginAction(bool askingOnce);
 
     QString m_path;

@@ -102,6 +102,13 @@ QList<ListMember> ListStore::members(int listId)
     return result;
 }
 
+std::optional<QList<ListMember>> ListStore::readMembers(int listId)
+{
+    std::optional<QList<ListMember>> result;
+    m_database.attempt(m_prompts, [&] { result = members(listId); });
+    return result;
+}
+
 std::optional<ListToDownload> ListStore::readForDownload(int id)
 {
     std::optional<SymbolList> list = findList(id);
@@ -113,10 +120,13 @@ std::optional<ListToDownload> ListStore::readForDownload(int id)
 bool ListStore::writeData(SymbolList &list, const QStringList &codes)
 {
     const QString folder = storedFolder(list.target);
-    int id = list.id;
+    int id = 0;
     bool exists = true;
     bool succeeded = false;
     const auto write = [&] {
+        // A try that failed was rolled back, the id of its new row too.
+        id = list.id;
+        exists = true;
         sql::Connection &db = m_database.connection();
         sql::Transaction transaction(db);
         if (id == 0) {

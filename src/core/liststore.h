@@ -68,6 +68,8 @@ public:
 
     /// The list's symbols that the database knows. Throws Error.
     QList<ListMember> members(int listId);
+    /// The same, for an action of the user's: none after Abort or Ignore.
+    std::optional<QList<ListMember>> readMembers(int listId);
 
     /// The end-of-day list as it is stored now, which the list editor may have changed since it was shown,
     /// with its symbols; none when it has been deleted, or made an intraday list. Throws Error.

@@ -82,8 +82,8 @@ private:
 /// out other writers; EXCLUSIVE keeps out readers too; SHARED is a reader's, which keeps out the end of a
 /// write; PENDING is a reader's with a second connection waiting for it in BEGIN EXCLUSIVE, which keeps out
 /// new readers and every writer; WAL is a writer's in a database that it has put in write-ahead mode, which
-/// readers pass, and leaves the database in that mode; HOT is a writer killed in the middle of its change, whose
-/// journal the next reader plays back, and then holds nothing.
+/// readers pass, and leaves the database in that mode; HOT is a writer killed in the middle of its change,
+/// whose journal the next reader plays back, and then holds nothing.
 class HoldingProgram
 {
 public:
