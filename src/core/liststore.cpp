@@ -59,25 +59,31 @@ QList<SymbolList> ListStore::select(const QByteArray &condition, sql::Parameters
 
 QList<SymbolList> ListStore::lists(Filter filter)
 {
-    QList<SymbolList> result;
-    m_database.runProcedure(m_prompts, "fillListview of Class Module clsList", [&] {
-        const int intraday = qToUnderlying(ExportFormat::MetastockIntraday);
-        switch (filter) {
-        case Filter::All:
-            result = select("1");
-            break;
-        case Filter::EndOfDay:
-            result = select("formatID <> ?", {intraday});
-            break;
-        case Filter::Intraday:
-            result = select("formatID = ?", {intraday});
-            break;
-        case Filter::Scheduled:
-            result = select("schedule = 1");
-            break;
-        }
-    });
+    return readLists(filter).value_or(QList<SymbolList>());
+}
+
+std::optional<QList<SymbolList>> ListStore::readLists(Filter filter)
+{
+    std::optional<QList<SymbolList>> result;
+    m_database.runProcedure(m_prompts, "fillListview of Class Module clsList",
+                            [&] { result = findLists(filter); });
     return result;
+}
+
+QList<SymbolList> ListStore::findLists(Filter filter)
+{
+    const int intraday = qToUnderlying(ExportFormat::MetastockIntraday);
+    switch (filter) {
+    case Filter::All:
+        return select("1");
+    case Filter::EndOfDay:
+        return select("formatID <> ?", {intraday});
+    case Filter::Intraday:
+        return select("formatID = ?", {intraday});
+    case Filter::Scheduled:
+        return select("schedule = 1");
+    }
+    return {};
 }
 
 std::optional<SymbolList> ListStore::getList(int id)

@@ -61,6 +61,10 @@ public:
     ListStore(Database &database, Prompts &prompts) : m_database(database), m_prompts(prompts) {}
 
     QList<SymbolList> lists(Filter filter);
+    /// The same, but none when they could not be read: after Abort or Ignore, or when the box was not shown.
+    std::optional<QList<SymbolList>> readLists(Filter filter);
+    /// As lists(), but throws Error.
+    QList<SymbolList> findLists(Filter filter);
     std::optional<SymbolList> getList(int id);
 
     /// As getList(), but throws Error.
