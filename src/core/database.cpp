@@ -57,7 +57,7 @@ void Database::open()
             throw;
         m_checked = false;
     }
-    connection->setWaitingOnce(m_askingOnce);
+    connection->setWaitingOnce(m_askingOnce || m_waitingNoMore);
     m_connection = std::move(connection);
 }
 
@@ -65,10 +65,17 @@ void Database::beginAction(bool askingOnce)
 {
     m_askingOnce = askingOnce;
     m_goingOnWithout = false;
-    if (m_connection) {
+    if (m_connection && !m_waitingNoMore) {
         m_connection->setWaitingOnce(askingOnce);
         m_connection->waitAnew();
     }
+}
+
+void Database::waitNoMoreThanOnce()
+{
+    m_waitingNoMore = true;
+    if (m_connection)
+        m_connection->setWaitingOnce(true);
 }
 
 void Database::setBusyWait(std::chrono::milliseconds wait)
@@ -101,7 +108,7 @@ StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step
             if (!busy && asking == Asking::WhileHeld)
                 throw;
             // A step that a timer or the event loop ran while the box is up is not asked about a second time.
-            if (busy && (m_goingOnWithout || (m_asking && m_askingOnce)))
+            if (busy && !m_waitingNoMore && (m_goingOnWithout || (m_asking && m_askingOnce)))
                 return StepResult::Ignored;
             const bool wasAsking = std::exchange(m_asking, m_asking || busy);
             const Prompts::Button choice = fileErrors(prompts, error);
