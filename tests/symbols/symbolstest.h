@@ -80,8 +80,6 @@ protected:
         using namespace std::chrono_literals;
         constexpr auto wait = 600ms;
         services().database.setBusyWait(wait);
-        // A statement that gets through lets the next one wait in full, whatever an earlier action met.
-        column("SELECT 1");
         HoldingProgram other(services().database.path(), kind);
         if (answer != Button::Ignore)
             other.letGoAfter(wait * 3 / 2);
