@@ -248,12 +248,8 @@ TEST_F(ListEditorTest, AChangeBesideAnotherProgramWaitsOnceAsksOnceAndIsStoredOn
         const std::optional<Button> retry = asks ? std::optional(Button::Retry) : std::nullopt;
         const QStringList held = asks ? QStringList{"held"} : QStringList();
 
-        click(startPage(), "btnAdd");
-        QWidget &added = waitForWindow("marketform");
-        typeInto(added, "txtListname", "New");
-        chooseEntry(added, "cboExport", "ASCII (one file per symbol)");
-        prompts.willChoose(folder);
-        click(added, "isButton1");
+        startPage();
+        QWidget &added = startNewList("New", folder);
         EXPECT_EQ(whileHeld(kind, retry, [&] { click(added, "cmdFinish"); }), held);
         EXPECT_THAT(names(), ElementsAre("New"));
 
