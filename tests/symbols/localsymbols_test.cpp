@@ -133,6 +133,26 @@ TEST_F(LocalSymbols, AnExportWritesTheColumnsInTheOrderChosen)
     EXPECT_EQ(files::read(folder + "all.csv"), "S&P 500,Indices,^GSPC\r\n");
 }
 
+/// Beside every kind of hold, an import waits once and asks once, also where a reader keeps out its COMMIT,
+/// and Retry imports once the other program has let go.
+TEST_F(LocalSymbols, AnImportBesideAnotherProgramAsksOnceAndImportsOnRetry)
+{
+    const SymbolList list = addAsciiList("List");
+    QWidget &window = open("menuImport", "frmImport");
+    files::replace(folder + "symbols.txt", "one\ntwo\n");
+    prompts.willChoose(folder + "symbols.txt");
+    click(window, "Command4");
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        SCOPED_TRACE(kind.constData());
+        services().database.connection().execute("DELETE FROM SymbolsPerList");
+        const bool asks = keepsWritersOut(kind);
+        EXPECT_EQ(whileHeld(kind, asks ? std::optional(Button::Retry) : std::nullopt,
+                            [&] { click(window, "Command1"); }),
+                  (asks ? QStringList{"held"} : QStringList()) + QStringList{"2 Symbols Imported"});
+        EXPECT_THAT(membersOf(list), ElementsAre("ONE", "TWO"));
+    }
+}
+
 /// Beside every kind of hold, Export waits once and asks once where it cannot read the list: Retry exports
 /// once the other program has let go, and Ignore writes no file and says why.
 TEST_F(LocalSymbols, AnExportBesideAnotherProgramAsksOnceAndExportsOnRetry)
