@@ -67,7 +67,7 @@ void Database::open()
             throw;
         m_checked = false;
     }
-    connection->setWaitingOnce(m_askingOnce);
+    connection->setWaitingOnce(m_askingOnce || m_waitingNoMore);
     m_connection = std::move(connection);
 }
 
@@ -75,10 +75,17 @@ void Database::beginAction(bool askingOnce)
 {
     m_askingOnce = askingOnce;
     m_goingOnWithout = false;
-    if (m_connection) {
+    if (m_connection && !m_waitingNoMore) {
         m_connection->setWaitingOnce(askingOnce);
         m_connection->waitAnew();
     }
+}
+
+void Database::waitNoMoreThanOnce()
+{
+    m_waitingNoMore = true;
+    if (m_connection)
+        m_connection->setWaitingOnce(true);
 }
 
 void Database::setBusyWait(std::chrono::milliseconds wait)
@@ -96,6 +103,11 @@ void Database::compact()
 
 StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step)
 {
+    return attempt(prompts, step, Asking::OfEveryFailure);
+}
+
+StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step, Asking asking)
+{
     for (;;) {
         try {
             step();
@@ -103,12 +115,14 @@ StepResult Database::attempt(Prompts &prompts, const std::function<void()> &step
         } catch (...) {
             const Error error = Error::current();
             const bool busy = sql::isBusy(error);
+            if (!busy && asking == Asking::WhileHeld)
+                throw;
             // A step that a timer or the event loop ran while the box is up is not asked about a second time.
-            if (busy && (m_goingOnWithout || (m_asking && m_askingOnce)))
+            if (busy && !m_waitingNoMore && (m_goingOnWithout || (m_asking && m_askingOnce)))
                 return StepResult::Ignored;
-            const bool asking = std::exchange(m_asking, m_asking || busy);
+            const bool wasAsking = std::exchange(m_asking, m_asking || busy);
             const Prompts::Button choice = fileErrors(prompts, error);
-            m_asking = asking;
+            m_asking = wasAsking;
             if (choice != Prompts::Button::Retry) {
                 m_goingOnWithout = busy && m_askingOnce;
                 return choice == Prompts::Button::Abort ? StepResult::Aborted : StepResult::Ignored;
@@ -133,14 +147,8 @@ bool Database::tryQuietly(const std::function<void()> &step)
 
 StepResult Database::attemptWhileHeld(Prompts &prompts, const std::function<void()> &step)
 {
-    try {
-        step();
-        return StepResult::Done;
-    } catch (const Error &error) {
-        if (!sql::isBusy(error))
-            throw;
-    }
-    return attempt(prompts, step);
+    // The failed try has waited already: the box comes next, not a second try.
+    return attempt(prompts, step, Asking::WhileHeld);
 }
 
 bool Database::runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work)

@@ -54,6 +54,11 @@ public:
     /// may try again (attempt()). True when it did not fail.
     bool runProcedure(Prompts &prompts, const QString &procedure, const std::function<void()> &work);
 
+    /// For the ending, which nobody is there to answer: from now on a wait for another program that has run
+    /// out is not begun again, so that the ending waits once in all, and each later step that meets the
+    /// other program fails at once and is asked about, so that what it leaves undone is told.
+    void waitNoMoreThanOnce();
+
     /// While one lives, a database that another program holds is waited for once and asked about once: after
     /// the user has answered Ignore or Abort, the steps that meet it go on without it, as after Ignore, and
     /// so do those that meet it while the box is up. It begins with a wait in full, whatever an earlier
@@ -80,6 +85,8 @@ public:
     };
 
 private:
+    enum class Asking { OfEveryFailure, WhileHeld };
+    StepResult attempt(Prompts &prompts, const std::function<void()> &step, Asking asking);
     void beginAction(bool askingOnce);
 
     QString m_path;
@@ -91,6 +98,7 @@ private:
     bool m_askingOnce = false;
     bool m_goingOnWithout = false;
     bool m_asking = false; ///< a box about another program's hold is up
+    bool m_waitingNoMore = false;
 };
 
 /// Names, types and market names are stored with a double quote for each apostrophe.

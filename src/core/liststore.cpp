@@ -59,25 +59,31 @@ QList<SymbolList> ListStore::select(const QByteArray &condition, sql::Parameters
 
 QList<SymbolList> ListStore::lists(Filter filter)
 {
-    QList<SymbolList> result;
-    m_database.runProcedure(m_prompts, "fillListview of Class Module clsList", [&] {
-        const int intraday = qToUnderlying(ExportFormat::MetastockIntraday);
-        switch (filter) {
-        case Filter::All:
-            result = select("1");
-            break;
-        case Filter::EndOfDay:
-            result = select("formatID <> ?", {intraday});
-            break;
-        case Filter::Intraday:
-            result = select("formatID = ?", {intraday});
-            break;
-        case Filter::Scheduled:
-            result = select("schedule = 1");
-            break;
-        }
-    });
+    return readLists(filter).value_or(QList<SymbolList>());
+}
+
+std::optional<QList<SymbolList>> ListStore::readLists(Filter filter)
+{
+    std::optional<QList<SymbolList>> result;
+    m_database.runProcedure(m_prompts, "fillListview of Class Module clsList",
+                            [&] { result = findLists(filter); });
     return result;
+}
+
+QList<SymbolList> ListStore::findLists(Filter filter)
+{
+    const int intraday = qToUnderlying(ExportFormat::MetastockIntraday);
+    switch (filter) {
+    case Filter::All:
+        return select("1");
+    case Filter::EndOfDay:
+        return select("formatID <> ?", {intraday});
+    case Filter::Intraday:
+        return select("formatID = ?", {intraday});
+    case Filter::Scheduled:
+        return select("schedule = 1");
+    }
+    return {};
 }
 
 std::optional<SymbolList> ListStore::getList(int id)
@@ -102,6 +108,13 @@ QList<ListMember> ListStore::members(int listId)
     return result;
 }
 
+std::optional<QList<ListMember>> ListStore::readMembers(int listId)
+{
+    std::optional<QList<ListMember>> result;
+    m_database.attempt(m_prompts, [&] { result = members(listId); });
+    return result;
+}
+
 std::optional<ListToDownload> ListStore::readForDownload(int id)
 {
     std::optional<SymbolList> list = findList(id);
@@ -113,10 +126,13 @@ std::optional<ListToDownload> ListStore::readForDownload(int id)
 bool ListStore::writeData(SymbolList &list, const QStringList &codes)
 {
     const QString folder = storedFolder(list.target);
-    int id = list.id;
+    int id = 0;
     bool exists = true;
     bool succeeded = false;
     const auto write = [&] {
+        // A try that failed was rolled back, the id of its new row too.
+        id = list.id;
+        exists = true;
         sql::Connection &db = m_database.connection();
         sql::Transaction transaction(db);
         if (id == 0) {

@@ -61,6 +61,10 @@ public:
     ListStore(Database &database, Prompts &prompts) : m_database(database), m_prompts(prompts) {}
 
     QList<SymbolList> lists(Filter filter);
+    /// The same, but none when they could not be read: after Abort or Ignore, or when the box was not shown.
+    std::optional<QList<SymbolList>> readLists(Filter filter);
+    /// As lists(), but throws Error.
+    QList<SymbolList> findLists(Filter filter);
     std::optional<SymbolList> getList(int id);
 
     /// As getList(), but throws Error.
@@ -68,6 +72,8 @@ public:
 
     /// The list's symbols that the database knows. Throws Error.
     QList<ListMember> members(int listId);
+    /// The same, for an action of the user's: none after Abort or Ignore.
+    std::optional<QList<ListMember>> readMembers(int listId);
 
     /// The end-of-day list as it is stored now, which the list editor may have changed since it was shown,
     /// with its symbols; none when it has been deleted, or made an intraday list. Throws Error.

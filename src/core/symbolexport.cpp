@@ -32,7 +32,12 @@ QByteArray lineOf(const ListMember &member, const QList<SymbolExport::Column> &c
 Task<> SymbolExport::run(Order order)
 {
     try {
-        const QList<ListMember> members = m_lists.members(order.listId);
+        const std::optional<QList<ListMember>> read = m_lists.readMembers(order.listId);
+        if (!read) {
+            order.showStatus("The list could not be read, so it was not exported");
+            co_return;
+        }
+        const QList<ListMember> &members = *read;
         if (members.isEmpty()) {
             m_prompts.inform("List is empty");
             co_return;

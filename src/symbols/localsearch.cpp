@@ -17,18 +17,26 @@ QList<ListMember> select(Database &database, const QByteArray &condition, const 
     return symbols;
 }
 
-/// A search leaves none of its matches without a type, if only an empty one.
+/// A search leaves none of its matches without a type, if only an empty one. That is housekeeping: the search
+/// itself only reads, and takes no write lock that another program might be holding.
 QList<ListMember> search(Database &database, const QByteArray &condition, const QString &parameter)
 {
     const QList<ListMember> symbols = select(database, condition, parameter);
-    sql::Connection &db = database.connection();
-    sql::Transaction transaction(db);
+    QStringList untyped;
     for (const ListMember &symbol : symbols) {
         if (symbol.type.isEmpty())
-            db.execute("UPDATE fondsen SET typeyahoo = '' WHERE codeyahoo = ? AND typeyahoo IS NULL",
-                       {symbol.code});
+            untyped += symbol.code;
     }
-    transaction.commit();
+    if (!untyped.isEmpty()) {
+        database.tryQuietly([&] {
+            sql::Connection &db = database.connection();
+            sql::Transaction transaction(db);
+            for (const QString &code : std::as_const(untyped))
+                db.execute("UPDATE fondsen SET typeyahoo = '' WHERE codeyahoo = ? AND typeyahoo IS NULL",
+                           {code});
+            transaction.commit();
+        });
+    }
     return symbols;
 }
 

@@ -507,7 +507,7 @@ TEST_F(Closing, OnTerminationAsOnExit)
 /// while they ask ends the program all the same, and so do two.
 TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
 {
-    enum class Asking { None, Exit, HistoryRun };
+    enum class Asking { None, Exit, HistoryRun, DailyRun };
     const struct
     {
         const char *ending;
@@ -527,6 +527,11 @@ TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
          {SIGTERM, SIGHUP},
          "EXCLUSIVE"},
         {"exclusive, history run, then SIGINT twice", Asking::HistoryRun, {SIGINT, SIGINT}, "EXCLUSIVE"},
+        {"shared, daily run, then SIGTERM", Asking::DailyRun, {SIGTERM}, "SHARED"},
+        {"immediate, daily run, then SIGTERM", Asking::DailyRun, {SIGTERM}, "IMMEDIATE"},
+        {"pending, daily run, then SIGTERM", Asking::DailyRun, {SIGTERM}, "PENDING"},
+        {"exclusive, daily run, then SIGTERM", Asking::DailyRun, {SIGTERM}, "EXCLUSIVE"},
+        {"write-ahead, daily run, then SIGTERM", Asking::DailyRun, {SIGTERM}, "WAL"},
     };
     addLists();
     const auto ticks = [this] { return column("SELECT download FROM Lists ORDER BY ListID"); };
@@ -534,8 +539,16 @@ TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
     for (const auto &[ending, asking, sent, lock] : endings) {
         SCOPED_TRACE(ending);
         enableLog();
-        services().database.setBusyWait(50ms);
+        // The daily run's box is up after one wait. The other program lets go halfway through a second, which
+        // the ending never begins: neither the daily window's store nor the intraday window's gets through.
+        const auto wait = asking == Asking::DailyRun ? 600ms : 50ms;
+        services().database.setBusyWait(wait);
         const bool history = asking == Asking::HistoryRun;
+        const QString interval = services().settingsStore.readSetting("iinterval", {});
+        if (asking == Asking::DailyRun) {
+            auto &intervals = child<QComboBox>(open("mnuTick", "frmIntraday"), "Combo1");
+            intervals.setCurrentIndex((intervals.currentIndex() + 1) % intervals.count());
+        }
         QWidget &window = history ? open("menuhistory", "History") : open("menudownloadnow", "Autodownload");
         child<Grid>(window, "ListView1").table().setTicked(0, false);
         std::optional<HoldingProgram> other(std::in_place, services().database.path(), lock);
@@ -553,13 +566,15 @@ TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
                 for (const int signal : sent)
                     ::kill(::getpid(), signal);
             });
+            if (asking == Asking::DailyRun)
+                other->letGoAfter(wait * 3 / 2);
             guard.start(3s);
             DialogPrompts().show(message);
             guard.stop();
         };
         if (asking == Asking::Exit)
             choose(mainWindow(), "menuexit");
-        else if (history)
+        else if (asking != Asking::None)
             click(window, "Command1");
         else
             ASSERT_EQ(::kill(::getpid(), sent.front()), 0);
@@ -572,6 +587,7 @@ TEST_F(Closing, OnTerminationBesideAnotherProgramNothingWaitsForAnAnswer)
         prompts.whileShown = {};
         exitProgram();
         EXPECT_EQ(ticks(), stored);
+        EXPECT_EQ(services().settingsStore.readSetting("iinterval", {}), interval);
         EXPECT_THAT(logText(), Has("another program holds the database"));
         files::remove(installation.folder().file("Tarvello Pro.log"));
         expectNoHarm();

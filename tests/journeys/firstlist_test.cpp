@@ -11,12 +11,7 @@ using FirstList = ProgramTest;
 TEST_F(FirstList, ANewUserFindsACompanyPutsItInAListAndDownloadsIt)
 {
     const QString folder = installation.makeFolder("quotes");
-    click(mainWindow(), "btnAdd");
-    QWidget &editor = waitForWindow("marketform");
-    typeInto(editor, "txtListname", "My shares");
-    chooseEntry(editor, "cboExport", "ASCII (one file per symbol)");
-    prompts.willChoose(folder);
-    click(editor, "isButton1");
+    QWidget &editor = startNewList("My shares", folder);
 
     QWidget &search = open("menuTickersearch", "browser");
     typeInto(search, "Text1", "acme");

@@ -1,3 +1,4 @@
+#include "support/peers.h"
 #include "support/programtest.h"
 #include "ui/grid.h"
 
@@ -242,6 +243,41 @@ TEST_F(ScheduledDownload, WhatAnotherProgramKeepsOutIsAskedForOnceAndSaidToBeNot
 
     other.letGo();
     EXPECT_EQ(storedTimes(), before);
+}
+
+/// Beside every kind of hold, a change in the scheduler asks once; after Ignore it says that the change was
+/// not stored, and the list stays in sight.
+TEST_F(ScheduledDownload, AChangeBesideAnotherProgramAsksOnceAndKeepsTheListInSight)
+{
+    const int id = addAsciiList("Mine", {"IBM"});
+    services().lists.setDownloadScheduled(id, true);
+    QWidget &window = openWindow();
+    services().database.setBusyWait(50ms);
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        if (kind == "HOT")
+            continue; // it holds nothing, and the deletion would go through
+        SCOPED_TRACE(kind.constData());
+        const bool keepsReadersOut = kind == "PENDING" || kind == "EXCLUSIVE";
+        const HoldingProgram other(services().database.path(), kind);
+        const auto held = Has(u"Another program holds the database");
+
+        // Where the list can be read, its schedule is shown, and OK stores it.
+        if (!keepsReadersOut)
+            inDialog("frmSchedule", [](QWidget &dialog) { click(dialog, "Command1"); });
+        click(window, "btnModify");
+        if (keepsReadersOut)
+            EXPECT_THAT(prompts.takeTexts(), ElementsAre(held));
+        else
+            EXPECT_THAT(prompts.takeTexts(), ElementsAre(held, "The change was not stored"));
+        EXPECT_THAT(gridRows(window, "ListView1"), ElementsAre(Has(u"Mine")));
+
+        prompts.willPress({Prompts::Button::Yes});
+        click(window, "btnDelete");
+        EXPECT_THAT(prompts.takeTexts(),
+                    ElementsAre(Has(u"Are you sure"), held, "The change was not stored"));
+        EXPECT_THAT(gridRows(window, "ListView1"), ElementsAre(Has(u"Mine")));
+    }
+    EXPECT_THAT(column("SELECT schedule FROM Lists WHERE Listname = 'Mine'"), ElementsAre("1"));
 }
 
 } // namespace tarvello::test

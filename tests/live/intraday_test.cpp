@@ -45,8 +45,9 @@ TEST_F(Intraday, ChoicesThatCouldNotBeReadStayAsStoredAndAChangeIsStored)
         QWidget *window = nullptr;
         {
             const DatabaseHolder other(services().database.path(), "EXCLUSIVE");
-            window = &open("mnuTick", "frmIntraday"); // each box is answered Ignore
-            EXPECT_THAT(prompts.takeTexts(), SizeIs(2));
+            // Opening it is one action, which asks once; its box is answered Ignore.
+            window = &open("mnuTick", "frmIntraday");
+            EXPECT_THAT(prompts.takeTexts(), SizeIs(1));
         }
         if (change)
             child<QComboBox>(*window, "Combo1").setCurrentIndex(5);

@@ -281,6 +281,48 @@ TEST_F(StartupTest, RunsAfterAnIgnoredLoadWorkFromTheStoredSettings)
     EXPECT_FALSE(prompts.hasMessages());
 }
 
+/// Beside every kind of hold the start asks at most once, and the start page then lists the stored lists once
+/// they can be read, or says that they could not be read.
+TEST_F(StartupTest, TheStartPageListsTheStoredListsOnceTheyCanBeReadOrSaysItCouldNot)
+{
+    using Button = Prompts::Button;
+    const QString path = installation.folder().databaseFile();
+    Database(path, {}).connection().executeScript("INSERT INTO Lists (Listname, formatID, folder) VALUES "
+                                                  "('A', 5, '/a/'), ('B', 5, '/b/'), ('C', 5, '/c/')");
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        for (const Button answer : {Button::Retry, Button::Ignore}) {
+            SCOPED_TRACE((kind + (answer == Button::Retry ? " Retry" : " Ignore")).toStdString());
+            // The start may write too, and then asks beside a writer, whose box is answered Ignore.
+            const bool keepsReadersOut = kind == "PENDING" || kind == "EXCLUSIVE";
+            std::optional<HoldingProgram> other(std::in_place, path, kind);
+            const auto program = start();
+            ASSERT_TRUE(program);
+            program->services().database.setBusyWait(50ms);
+            if (keepsReadersOut)
+                prompts.willPress({answer});
+            // The splash is closed, and the load asks; while its box is up, the start page is due.
+            prompts.whileShown = [&](const Prompts::Message &) {
+                clock.advance(3s);
+                if (answer == Button::Retry)
+                    other.reset();
+            };
+            click(waitForWindow("frmSplash"), "Command1");
+            waitForWindow("Hoofdform");
+            clock.advance(3s);
+            const QStringList boxes = prompts.takeTexts();
+            EXPECT_THAT(boxes, testing::SizeIs(testing::Le(1)));
+            EXPECT_TRUE(!keepsReadersOut || boxes.size() == 1);
+            EXPECT_THAT(boxes, testing::Each(Has(u"Another program holds the database")));
+            const bool read = !keepsReadersOut || answer == Button::Retry;
+            const QWidget &page = waitForWindow("frmBrowseLoans");
+            EXPECT_EQ(gridRows(page, "ListView1").size(), read ? 3 : 0);
+            EXPECT_EQ(textOf(page, "Label6"), read ? "The lists listed below are currently stored"
+                                                   : "The stored lists could not be read");
+            prompts.whileShown = {};
+        }
+    }
+}
+
 TEST_F(StartupTest, AHostLineForAnotherSchemeIsRefusedAndNamed)
 {
     const QString deployment = installation.folder().deploymentFile();

@@ -141,6 +141,11 @@ for line in iter(sys.stdin.readline, ""):
 QString SqlitePeer::run(const QString &statement)
 {
     m_process.write(QString(statement).replace(u'\n', u' ').toUtf8() + '\n');
+    return answer();
+}
+
+QString SqlitePeer::answer()
+{
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(30'000))
             throw std::runtime_error("Python did not answer: "
@@ -176,25 +181,55 @@ void SqlitePeer::runLater(std::chrono::milliseconds pause, const QString &statem
 HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
     : m_peer(path, std::chrono::seconds(5))
 {
-    if (lock == "SHARED") {
+    if (lock == "SHARED" || lock == "PENDING") {
         m_peer.execute("BEGIN");
         m_peer.run("SELECT count(*) FROM markt");
+        if (lock == "SHARED")
+            return;
+        m_waiter.emplace(path, std::chrono::hours(1));
+        m_waiter->runLater({}, "BEGIN EXCLUSIVE");
+        // Its PENDING lock keeps a new reader out.
+        SqlitePeer reader(path);
+        while (reader.run("SELECT count(*) FROM markt") != u"database is locked") {
+        }
         return;
     }
-    m_peer.execute("BEGIN " + QString::fromLatin1(lock));
+    if (lock == "WAL" && m_peer.run("PRAGMA journal_mode = WAL") != u"wal")
+        throw std::runtime_error("The database did not take write-ahead mode");
+    if (lock == "HOT") {
+        // Enough rows to reach the file before the commit, so that the journal is needed to undo them.
+        m_peer.beginInsert("BEGIN IMMEDIATE", 400);
+        m_peer.kill();
+        m_holding = false;
+        return;
+    }
+    m_peer.execute(lock == "WAL" ? QString("BEGIN IMMEDIATE") : "BEGIN " + QString::fromLatin1(lock));
     m_peer.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
 }
 
 void HoldingProgram::letGo()
 {
-    if (std::exchange(m_holding, false))
-        m_peer.execute("ROLLBACK");
+    if (!std::exchange(m_holding, false))
+        return;
+    if (m_waiter)
+        m_waiter->runLater({}, "ROLLBACK");
+    m_peer.execute("ROLLBACK");
+    if (m_waiter) {
+        for (int answers = 0; answers < 2; ++answers) {
+            if (const QString said = m_waiter->answer(); said != u"ok")
+                throw std::runtime_error("The waiting connection said: " + said.toStdString());
+        }
+    }
 }
 
 void HoldingProgram::letGoAfter(std::chrono::milliseconds pause)
 {
-    if (std::exchange(m_holding, false))
-        m_peer.runLater(pause, "ROLLBACK");
+    if (!std::exchange(m_holding, false))
+        return;
+    m_peer.runLater(pause, "ROLLBACK");
+    // The waiting connection lets go as soon as it has had its turn.
+    if (m_waiter)
+        m_waiter->runLater({}, "ROLLBACK");
 }
 
 } // namespace tarvello::test

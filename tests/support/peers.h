@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <optional>
 
 /// Real servers, each for one test. A failure throws, failing the test.
 namespace tarvello::test {
@@ -61,8 +62,12 @@ public:
     QString run(const QString &statement);
     /// As run(), for a statement that must succeed.
     void execute(const QString &statement);
-    /// Runs it after a pause, while this program goes on; its answer is not read.
+    /// Runs it after a pause, while this program goes on; its answer is left for answer().
     void runLater(std::chrono::milliseconds pause, const QString &statement);
+    /// The answer to the oldest statement whose answer was not read yet.
+    QString answer();
+    /// Ends it as a crash would, in the middle of whatever it does.
+    void kill() { m_process.stop(); }
 
     /// Begins a transaction with `rows` new symbols of 200 characters, as `begin` ("BEGIN", "BEGIN
     /// IMMEDIATE") would, and with room for two pages in its cache, so that more than a few rows reach the
@@ -75,10 +80,15 @@ private:
 
 /// Another program that holds the database, as a user's own script would, until it lets go. IMMEDIATE keeps
 /// out other writers; EXCLUSIVE keeps out readers too; SHARED is a reader's, which keeps out the end of a
-/// write.
+/// write; PENDING is a reader's with a second connection waiting for it in BEGIN EXCLUSIVE, which keeps out
+/// new readers and every writer; WAL is a writer's in a database that it has put in write-ahead mode, which
+/// readers pass, and leaves the database in that mode; HOT is a writer killed in the middle of its change,
+/// whose journal the next reader plays back, and then holds nothing.
 class HoldingProgram
 {
 public:
+    static constexpr const char *kinds[] = {"SHARED", "IMMEDIATE", "PENDING", "EXCLUSIVE", "HOT", "WAL"};
+
     /// Returns once it holds the database.
     HoldingProgram(const QString &path, const QByteArray &lock);
     ~HoldingProgram() { letGo(); }
@@ -91,6 +101,7 @@ public:
 
 private:
     SqlitePeer m_peer;
+    std::optional<SqlitePeer> m_waiter; ///< of PENDING
     bool m_holding = true;
 };
 

@@ -50,6 +50,17 @@ QStringList ProgramTest::downloadWhileHeld(const QWidget &window, bool lettingGo
     return prompts.takeTexts();
 }
 
+QWidget &ProgramTest::startNewList(const QString &name, const QString &folder)
+{
+    click(mainWindow(), "btnAdd");
+    QWidget &editor = waitForWindow("marketform");
+    typeInto(editor, "txtListname", name);
+    chooseEntry(editor, "cboExport", "ASCII (one file per symbol)");
+    prompts.willChoose(folder);
+    click(editor, "isButton1");
+    return editor;
+}
+
 void ProgramTest::pickFirstSymbol(const QWidget &editor, const QString &market)
 {
     click(editor, "isButton2");

@@ -26,6 +26,9 @@ protected:
     /// when told to, or else once the download is over. Returns the texts of the boxes.
     QStringList downloadWhileHeld(const QWidget &window, bool lettingGo);
 
+    /// Opens the list editor from the start page on a new ASCII list with a name and a folder, not yet saved.
+    QWidget &startNewList(const QString &name, const QString &folder);
+
     /// Adds the first of a market's stored symbols to the list in the editor.
     static void pickFirstSymbol(const QWidget &editor, const QString &market);
 

@@ -237,4 +237,35 @@ TEST_F(ListEditorTest, MembersThatCouldNotBeReadAreNotSavedAway)
     EXPECT_THAT(membersOf(list), ElementsAre("A", "B"));
 }
 
+/// Beside every kind of hold, a new list, a renamed one and a deletion wait once and ask once, and Retry
+/// stores the change from its beginning, keeping nothing of the try that failed.
+TEST_F(ListEditorTest, AChangeBesideAnotherProgramWaitsOnceAsksOnceAndIsStoredOnRetry)
+{
+    const auto names = [this] { return column("SELECT Listname FROM Lists"); };
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        SCOPED_TRACE(kind.constData());
+        const bool asks = keepsWritersOut(kind);
+        const std::optional<Button> retry = asks ? std::optional(Button::Retry) : std::nullopt;
+        const QStringList held = asks ? QStringList{"held"} : QStringList();
+
+        startPage();
+        QWidget &added = startNewList("New", folder);
+        EXPECT_EQ(whileHeld(kind, retry, [&] { click(added, "cmdFinish"); }), held);
+        EXPECT_THAT(names(), ElementsAre("New"));
+
+        QWidget &renamed = edit();
+        typeInto(renamed, "txtListname", "Renamed");
+        EXPECT_EQ(whileHeld(kind, retry, [&] { click(renamed, "cmdFinish"); }), held);
+        EXPECT_THAT(names(), ElementsAre("Renamed"));
+
+        symbolWindows().refreshStartPage();
+        clickRow(startPage(), "ListView1", 0);
+        prompts.willPress({Button::Yes});
+        EXPECT_EQ(whileHeld(kind, retry, [&] { click(startPage(), "btnDelete"); }),
+                  QStringList{"Are you sure you want to delete this list\n"} + held);
+        EXPECT_THAT(names(), IsEmpty());
+        EXPECT_FALSE(shownWindow("marketform"));
+    }
+}
+
 } // namespace tarvello::test

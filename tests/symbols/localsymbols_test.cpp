@@ -133,4 +133,79 @@ TEST_F(LocalSymbols, AnExportWritesTheColumnsInTheOrderChosen)
     EXPECT_EQ(files::read(folder + "all.csv"), "S&P 500,Indices,^GSPC\r\n");
 }
 
+/// Beside every kind of hold, an import waits once and asks once, also where a reader keeps out its COMMIT,
+/// and Retry imports once the other program has let go.
+TEST_F(LocalSymbols, AnImportBesideAnotherProgramAsksOnceAndImportsOnRetry)
+{
+    const SymbolList list = addAsciiList("List");
+    QWidget &window = open("menuImport", "frmImport");
+    files::replace(folder + "symbols.txt", "one\ntwo\n");
+    prompts.willChoose(folder + "symbols.txt");
+    click(window, "Command4");
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        SCOPED_TRACE(kind.constData());
+        services().database.connection().execute("DELETE FROM SymbolsPerList");
+        const bool asks = keepsWritersOut(kind);
+        EXPECT_EQ(whileHeld(kind, asks ? std::optional(Button::Retry) : std::nullopt,
+                            [&] { click(window, "Command1"); }),
+                  (asks ? QStringList{"held"} : QStringList()) + QStringList{"2 Symbols Imported"});
+        EXPECT_THAT(membersOf(list), ElementsAre("ONE", "TWO"));
+    }
+}
+
+/// Beside every kind of hold, Export waits once and asks once where it cannot read the list: Retry exports
+/// once the other program has let go, and Ignore writes no file and says why.
+TEST_F(LocalSymbols, AnExportBesideAnotherProgramAsksOnceAndExportsOnRetry)
+{
+    addAsciiList("List", {"^GSPC"});
+    QWidget &window = open("menuExport", "frmExport");
+    click(window, "Command1_0");
+    const QString file = folder + "out.txt";
+    const auto exportList = [&] {
+        prompts.willChoose(file);
+        click(window, "Command4");
+        waitUntil([&] { return child(window, "Command4").isEnabled(); });
+    };
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        SCOPED_TRACE(kind.constData());
+        const bool asks = keepsReadersOut(kind);
+        const QStringList held = asks ? QStringList{"held"} : QStringList();
+        files::remove(file);
+        EXPECT_EQ(whileHeld(kind, asks ? std::optional(Button::Retry) : std::nullopt, exportList), held);
+        EXPECT_EQ(files::read(file), "^GSPC\r\n");
+
+        files::remove(file);
+        EXPECT_EQ(whileHeld(kind, asks ? std::optional(Button::Ignore) : std::nullopt, exportList), held);
+        EXPECT_EQ(files::fileExists(file), !asks);
+        EXPECT_EQ(textOf(window, "StatusBar1_1"),
+                  asks ? "The list could not be read, so it was not exported" : "1 Exported");
+    }
+}
+
+/// A local search only reads: beside a writer it finds what is stored without a box, and where it cannot
+/// read, it asks once, and after Ignore its caption says why the results are empty.
+TEST_F(LocalSymbols, ALocalSearchOnlyReadsAndSaysSoWhenItCannot)
+{
+    services().symbols.add({"ACME", "Acme Corporation", 95, "Stock"});
+    services().symbols.add({"ACMF", "Acme Funds", 95, "Fund"});
+    services().database.connection().execute("UPDATE fondsen SET typeyahoo = NULL WHERE codeyahoo = 'ACMF'");
+    QWidget &window = open("menuTickersearch", "browser");
+    click(window, "Option4");
+    typeInto(window, "Text1", "acme");
+    const auto search = [&] { click(window, "command1"); };
+    const auto caption = [&] { return child(window, "Frame2").property("title").toString(); };
+    for (const QByteArray kind : HoldingProgram::kinds) {
+        SCOPED_TRACE(kind.constData());
+        const bool asks = keepsReadersOut(kind);
+        const QStringList held = asks ? QStringList{"held"} : QStringList();
+        EXPECT_EQ(whileHeld(kind, asks ? std::optional(Button::Retry) : std::nullopt, search), held);
+        EXPECT_EQ(gridRows(window, "ListView1").size(), 2);
+
+        EXPECT_EQ(whileHeld(kind, asks ? std::optional(Button::Ignore) : std::nullopt, search), held);
+        EXPECT_EQ(gridRows(window, "ListView1").size(), asks ? 0 : 2);
+        EXPECT_EQ(caption().startsWith(u"The local database could not be read"), asks)
+            << caption().toStdString();
+    }
+}
+
 } // namespace tarvello::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/peers.h"
 #include "support/programtest.h"
 #include "ui/grid.h"
 
@@ -62,6 +63,35 @@ protected:
         services().database.connection().executeScript(
             "CREATE TRIGGER refuse BEFORE INSERT ON SymbolsPerList WHEN new.codeyahoo = '" + code
             + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+
+    /// Of the kinds of HoldingProgram, those that keep this program from reading.
+    static bool keepsReadersOut(const QByteArray &kind) { return kind == "PENDING" || kind == "EXCLUSIVE"; }
+    /// Those that keep it from writing.
+    static bool keepsWritersOut(const QByteArray &kind) { return kind != "HOT"; }
+
+    /// Does an action while another program holds the database in this kind of lock; when it is to ask, its
+    /// box is answered so. After Retry the other program lets go halfway through the second wait, so that an
+    /// action that waited twice before it asked would show no box; after Ignore it holds to the action's end.
+    /// Returns the texts of the boxes, each that says the database is held as "held".
+    QStringList whileHeld(const QByteArray &kind, std::optional<Button> answer,
+                          const std::function<void()> &action)
+    {
+        using namespace std::chrono_literals;
+        constexpr auto wait = 600ms;
+        services().database.setBusyWait(wait);
+        HoldingProgram other(services().database.path(), kind);
+        if (answer != Button::Ignore)
+            other.letGoAfter(wait * 3 / 2);
+        if (answer)
+            prompts.willPress({*answer});
+        action();
+        QStringList texts = prompts.takeTexts();
+        for (QString &text : texts) {
+            if (text.startsWith(u"Another program holds the database"))
+                text = "held";
+        }
+        return texts;
     }
 
     const QString folder = installation.makeFolder("quotes");

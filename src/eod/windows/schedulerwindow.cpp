@@ -103,10 +103,14 @@ void SchedulerWindow::store()
 
 void SchedulerWindow::refill(int listToSelect)
 {
-    QList<GridRow> rows;
-    for (const SymbolList &list : m_services.lists.lists(ListStore::Filter::Scheduled))
-        rows += rowOf(list);
-    m_lists->setRows(rows);
+    // Lists that cannot be read now stay as they were shown.
+    if (const std::optional<QList<SymbolList>> lists =
+            m_services.lists.readLists(ListStore::Filter::Scheduled)) {
+        QList<GridRow> rows;
+        for (const SymbolList &list : *lists)
+            rows += rowOf(list);
+        m_lists->setRows(rows);
+    }
     m_lists->goToRow(std::max(m_lists->table().rowOf(listToSelect), 0));
 
     // These two are empty until the scheduler is on.
@@ -135,6 +139,7 @@ void SchedulerWindow::setCell(int listId, int column, const QString &text)
 
 void SchedulerWindow::addList()
 {
+    const Database::AskingOnce askingOnce(m_services.database);
     const int id = ListChooser::choose(m_services, ListChooser::Purpose::Schedule, this);
     // Abort and Ignore end it: the list was not scheduled, and the user was told so.
     if (id == 0 || !m_services.lists.setDownloadScheduled(id, true))
@@ -149,6 +154,7 @@ void SchedulerWindow::addList()
 
 void SchedulerWindow::deleteList()
 {
+    const Database::AskingOnce askingOnce(m_services.database);
     const int id = m_lists->selectedId();
     if (id == 0
         || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,
@@ -160,6 +166,7 @@ void SchedulerWindow::deleteList()
 
 void SchedulerWindow::editSchedule()
 {
+    const Database::AskingOnce askingOnce(m_services.database);
     const int id = m_lists->selectedId();
     if (const std::optional<SymbolList> list = m_services.lists.getList(id)) {
         if (!ModalDialog<ScheduleDialog>(m_services, *list, this).exec().has_value())

@@ -108,8 +108,12 @@ bool MainWindow::requestExit()
 
 void MainWindow::bind(Command command, std::function<void()> handler)
 {
-    connect(m_menu.action(command), &QAction::triggered, this,
-            [this, handler = std::move(handler)] { attempt(m_services.prompts, handler); });
+    connect(m_menu.action(command), &QAction::triggered, this, [this, handler = std::move(handler)] {
+        // A command is one action: it waits for another program that holds the database once, and
+        // asks once.
+        const Database::AskingOnce action(m_services.database);
+        attempt(m_services.prompts, handler);
+    });
 }
 
 void MainWindow::updateRunCommands()

@@ -50,6 +50,7 @@ void Program::endOnSignal()
 {
     // What cannot be stored meanwhile goes as after Ignore, and what would ask is answered so too.
     m_prompts.leave();
+    m_services.database.waitNoMoreThanOnce();
     m_mainWindow.end();
 }
 

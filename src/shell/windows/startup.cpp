@@ -71,8 +71,10 @@ void Startup::onSplashClosed()
 
 void Startup::endOfStart()
 {
-    if (m_loaded && m_startPageShown)
+    if (m_loaded && m_startPageShown && m_askingOnce) {
         m_askingOnce.reset();
+        emit ended();
+    }
 }
 
 void Startup::showMainWindow()

@@ -22,6 +22,8 @@ public:
 
 signals:
     void startPageDue();
+    /// The start has shown what it could; another program may have let go of the database meanwhile.
+    void ended();
 
 private:
     void showSplash();

@@ -18,6 +18,7 @@ void bindSymbolCommands(SymbolWindows &windows, MainWindow &mainWindow, Startup 
     });
 
     QObject::connect(&startup, &Startup::startPageDue, &windows, &SymbolWindows::showStartPage);
+    QObject::connect(&startup, &Startup::ended, &windows, &SymbolWindows::readStartPageAgain);
     QObject::connect(&mainWindow, &MainWindow::exitRefused, &windows, &SymbolWindows::showStartPage);
     QObject::connect(&windows, &SymbolWindows::exitRequested, &mainWindow, &QWidget::close);
 }

@@ -59,8 +59,10 @@ StartPage::StartPage(Services &services, Workspace &workspace)
     connect(m_lists, &Grid::doubleClicked, this, &StartPage::modifyList);
     connect(m_links, &StartLinks::wizardRequested, this, &StartPage::closeSearch);
     connect(&workspace, &QMdiArea::subWindowActivated, m_links, [this](const QMdiSubWindow *frame) {
-        if (frame && frame->widget() == this)
+        if (frame && frame->widget() == this) {
             m_links->readSettings();
+            refreshIfUnread();
+        }
     });
 }
 
@@ -71,11 +73,29 @@ bool StartPage::hasLists() const
 
 void StartPage::refreshList()
 {
-    m_lists->showLists(m_services.lists.lists(ListStore::Filter::All));
+    showLists(m_services.lists.readLists(ListStore::Filter::All));
+}
+
+void StartPage::refreshIfUnread()
+{
+    if (!m_unread)
+        return;
+    std::optional<QList<SymbolList>> lists;
+    m_services.database.tryQuietly([&] { lists = m_services.lists.findLists(ListStore::Filter::All); });
+    showLists(lists);
+}
+
+void StartPage::showLists(const std::optional<QList<SymbolList>> &lists)
+{
+    // Those shown before stay, and so does what can be done with them.
+    m_unread = !lists;
+    if (lists)
+        m_lists->showLists(*lists);
     m_modifyButton->setEnabled(hasLists());
     m_deleteButton->setEnabled(hasLists());
-    m_heading->setText(hasLists() ? QString("The lists listed below are currently stored")
-                                  : QString("There are no lists defined"));
+    m_heading->setText(m_unread     ? QString("The stored lists could not be read")
+                       : hasLists() ? QString("The lists listed below are currently stored")
+                                    : QString("There are no lists defined"));
 }
 
 void StartPage::closeSearch()
@@ -112,6 +132,7 @@ void StartPage::modifyList()
 
 void StartPage::deleteList()
 {
+    const Database::AskingOnce askingOnce(m_services.database);
     const int listId = m_lists->selectedId();
     if (focusListEditor() || listId == 0
         || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,

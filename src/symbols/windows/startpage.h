@@ -23,6 +23,9 @@ public:
     bool hasLists() const;
 
     void refreshList();
+    /// When the lists could not be read before, reads them again without waiting or asking: for the end of
+    /// an action that has asked already.
+    void refreshIfUnread();
     void closeSearch();
 
     /// Brings an open list editor forward and goes behind it. False when there is none.
@@ -43,6 +46,7 @@ private:
     void deleteList();
     void openSearch();
     void askToExit();
+    void showLists(const std::optional<QList<SymbolList>> &lists);
 
     Services &m_services;
     Workspace &m_workspace;
@@ -52,6 +56,7 @@ private:
     QPushButton *m_modifyButton;
     QPushButton *m_deleteButton;
     StartLinks *m_links;
+    bool m_unread = false;
 };
 
 } // namespace tarvello

@@ -85,15 +85,18 @@ void SymbolSearchWindow::search(int position)
 
 void SymbolSearchWindow::searchLocalDatabase()
 {
+    const Database::AskingOnce askingOnce(m_services.database);
     const WaitCursor waiting;
     const SearchTerms terms = m_form->terms();
     m_results->clear();
     QList<ListMember> matches;
-    m_services.database.attempt(m_services.prompts, [&] {
+    const StepResult read = m_services.database.attempt(m_services.prompts, [&] {
         matches = (terms.exact ? searchLocalCode : searchLocalNames)(m_services.database, terms.text);
     });
-    m_captionLocal = matches.isEmpty() ? noResultsCaption(terms.text)
-                                       : resultsCaption(QString("1 - %1 of %1").arg(matches.size()));
+    m_captionLocal = read != StepResult::Done
+                         ? QString("The local database could not be read, so it was not searched")
+                     : matches.isEmpty() ? noResultsCaption(terms.text)
+                                         : resultsCaption(QString("1 - %1 of %1").arg(matches.size()));
     m_results->showLocalMatches(matches);
     m_results->setCaption(m_captionLocal);
 }

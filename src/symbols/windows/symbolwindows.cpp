@@ -57,6 +57,12 @@ void SymbolWindows::refreshStartPage()
         emit guideResumed(*guide);
 }
 
+void SymbolWindows::readStartPageAgain()
+{
+    if (auto *page = m_workspace.find<StartPage>())
+        page->refreshIfUnread();
+}
+
 void SymbolWindows::newList(std::optional<ExportFormat> format)
 {
     if (auto *page = m_workspace.find<StartPage>()) {

@@ -22,6 +22,9 @@ public:
 
     /// Refills the start page's lists, and lets a guide that is waiting go on.
     void refreshStartPage();
+    /// After an action that has asked about the database once: the start page reads again, without a box,
+    /// the lists that it could not read.
+    void readStartPageAgain();
 
     /// Opens the list editor for a new list. An editor that is open only comes to the front.
     void newList(std::optional<ExportFormat> format = {});
