@@ -3,6 +3,7 @@
 #include "support/environment.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTcpServer>
 
 #include <sys/prctl.h>
@@ -141,6 +142,11 @@ for line in iter(sys.stdin.readline, ""):
 QString SqlitePeer::run(const QString &statement)
 {
     m_process.write(QString(statement).replace(u'\n', u' ').toUtf8() + '\n');
+    return answer();
+}
+
+QString SqlitePeer::answer()
+{
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(30'000))
             throw std::runtime_error("Python did not answer: "
@@ -176,25 +182,53 @@ void SqlitePeer::runLater(std::chrono::milliseconds pause, const QString &statem
 HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
     : m_peer(path, std::chrono::seconds(5))
 {
-    if (lock == "SHARED") {
-        m_peer.execute("BEGIN");
-        m_peer.run("SELECT count(*) FROM markt");
+    if (lock == "HOT JOURNAL") {
+        m_peer.beginInsert("BEGIN", 400);
+        m_peer.kill();
+        m_holding = false;
+        if (!QFileInfo::exists(path + "-journal"))
+            throw std::runtime_error("The killed writer left no journal");
         return;
     }
-    m_peer.execute("BEGIN " + QString::fromLatin1(lock));
+    if (lock == "SHARED" || lock == "PENDING") {
+        m_peer.execute("BEGIN");
+        m_peer.run("SELECT count(*) FROM markt");
+        if (lock == "PENDING") {
+            // It waits behind the reader for as long as any test holds.
+            m_waiting.emplace(path, std::chrono::seconds(90));
+            m_waiting->runLater({}, "BEGIN EXCLUSIVE");
+            SqlitePeer reader(path);
+            waitUntil([&reader] { return reader.run("SELECT count(*) FROM markt").contains(u"locked"); });
+        }
+        return;
+    }
+    if (lock == "WAL") {
+        if (const QString mode = m_peer.run("PRAGMA journal_mode = WAL"); mode != u"wal")
+            throw std::runtime_error("No write-ahead mode: " + mode.toStdString());
+    }
+    m_peer.execute(lock == "WAL" ? "BEGIN IMMEDIATE" : "BEGIN " + QString::fromLatin1(lock));
     m_peer.execute("INSERT INTO markt (Market) VALUES ('Theirs')");
 }
 
 void HoldingProgram::letGo()
 {
-    if (std::exchange(m_holding, false))
-        m_peer.execute("ROLLBACK");
+    if (!std::exchange(m_holding, false))
+        return;
+    m_peer.execute("ROLLBACK");
+    if (m_waiting) {
+        if (const QString begun = m_waiting->answer(); begun != u"ok")
+            throw std::runtime_error("BEGIN EXCLUSIVE: " + begun.toStdString());
+        m_waiting->execute("ROLLBACK");
+    }
 }
 
 void HoldingProgram::letGoAfter(std::chrono::milliseconds pause)
 {
-    if (std::exchange(m_holding, false))
-        m_peer.runLater(pause, "ROLLBACK");
+    if (!std::exchange(m_holding, false))
+        return;
+    m_peer.runLater(pause, "ROLLBACK");
+    if (m_waiting)
+        m_waiting->runLater({}, "ROLLBACK");
 }
 
 } // namespace tarvello::test

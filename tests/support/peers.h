@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <optional>
 
 /// Real servers, each for one test. A failure throws, failing the test.
 namespace tarvello::test {
@@ -59,6 +60,8 @@ public:
     /// The first column of the rows, one a line; "ok" for a statement without rows, or the engine's
     /// complaint.
     QString run(const QString &statement);
+    /// The answer to a statement that runLater() gave.
+    QString answer();
     /// As run(), for a statement that must succeed.
     void execute(const QString &statement);
     /// Runs it after a pause, while this program goes on; its answer is not read.
@@ -69,13 +72,19 @@ public:
     /// file before they are committed.
     void beginInsert(const QString &begin, int rows);
 
+    /// Ends the process with SIGKILL, whatever it is doing, as a crash would.
+    void kill() { m_process.stop(); }
+
 private:
     Daemon m_process;
 };
 
 /// Another program that holds the database, as a user's own script would, until it lets go. IMMEDIATE keeps
 /// out other writers; EXCLUSIVE keeps out readers too; SHARED is a reader's, which keeps out the end of a
-/// write.
+/// write. PENDING is a reader's and a second connection's that waits behind it in BEGIN EXCLUSIVE, which
+/// keeps out new readers too. WAL turns the file to write-ahead mode, where a writer (IMMEDIATE) keeps out
+/// writers only; the file stays in that mode. HOT JOURNAL holds nothing: a writer was killed in the middle of
+/// a change, and left its journal, which the next reader rolls back.
 class HoldingProgram
 {
 public:
@@ -91,6 +100,7 @@ public:
 
 private:
     SqlitePeer m_peer;
+    std::optional<SqlitePeer> m_waiting; ///< in BEGIN EXCLUSIVE, for PENDING
     bool m_holding = true;
 };
 
