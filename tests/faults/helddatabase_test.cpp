@@ -165,12 +165,25 @@ protected:
         return addList(services(), name, {ExportFormat::Ascii, folder, ".ASC"}, codes);
     }
     QStringList listNames() { return column("SELECT Listname FROM Lists ORDER BY ListID"); }
+    /// The change that the daily window stores on Finished, at Exit, and at the end.
+    void untickFirst()
+    {
+        child<Grid>(window("menudownloadnow", "Autodownload"), "ListView1").table().setTicked(0, false);
+    }
+    bool firstUnticked()
+    {
+        return column("SELECT download FROM Lists WHERE Listname = 'First'") == QStringList{"0"};
+    }
+    /// Start in a download window, with the panel that tells what was left out.
+    static Action startIn(const char *name, const QString &actionName, const QString &windowName,
+                          const QString &panel);
     bool has(const QString &file) const { return QFileInfo::exists(folder + file); }
 
     static constexpr std::chrono::milliseconds wait = 100ms;
     const QString folder = installation.makeFolder("quotes");
     const QString backups = installation.makeFolder("backups");
     QByteArray pristine; ///< the database as the row began
+    QString warning;     ///< what the wizard's first page warned of
 };
 
 void HeldDatabase::tryCell(const Action &action, const LockKind &kind)
@@ -190,6 +203,7 @@ void HeldDatabase::tryCell(const Action &action, const LockKind &kind)
             << " waits";
     };
 
+    mainWindow(); // started with nothing held: only the start's own row starts it beside the hold
     action.prepare(*this);
     std::optional<HoldingProgram> other(std::in_place, databaseFile(), kind.lock);
     const Outcome first = attempt(action, Button::Ignore, {});
@@ -273,6 +287,23 @@ TEST_P(HeldDatabase, WaitsOnceAsksOnceAndSaysWhatWasNotDone)
         tryCell(action, kind);
 }
 
+Action HeldDatabase::startIn(const char *name, const QString &actionName, const QString &windowName,
+                             const QString &panel)
+{
+    return {
+        name,
+        Action::Access::Writes,
+        [=](HeldDatabase &t) {
+            QFile::remove(t.folder + "IBM.ASC");
+            t.window(actionName, windowName);
+        },
+        [=](HeldDatabase &) { ProgramTest::download(waitForWindow(windowName)); },
+        [](HeldDatabase &t, const QStringList &) { return t.has("IBM.ASC"); },
+        Has(u"not"),
+        [=](HeldDatabase &) { return QStringList{textOf(waitForWindow(windowName), panel)}; },
+    };
+}
+
 const std::vector<Action> &HeldDatabase::actions()
 {
     using enum Action::Access;
@@ -323,27 +354,29 @@ const std::vector<Action> &HeldDatabase::actions()
         {
             "TickList",
             Writes,
-            [](HeldDatabase &t) {
-                QWidget &daily = t.window("menudownloadnow", "Autodownload");
-                child<Grid>(daily, "ListView1").table().setTicked(0, false);
-            },
+            [](HeldDatabase &t) { t.untickFirst(); },
             [](HeldDatabase &) { click(waitForWindow("Autodownload"), "cmdFinished"); },
-            [](HeldDatabase &t, const QStringList &) {
-                return t.column("SELECT download FROM Lists WHERE Listname = 'First'") == QStringList{"0"};
-            },
+            [](HeldDatabase &t, const QStringList &) { return t.firstUnticked(); },
             stored,
         },
+        startIn("DailyStart", "menudownloadnow", "Autodownload", "StatusBar1_3"),
         {
-            "DailyStart",
+            "Import",
             Writes,
             [](HeldDatabase &t) {
-                QFile::remove(t.folder + "IBM.ASC");
-                t.window("menudownloadnow", "Autodownload");
+                files::replace(t.folder + "symbols.txt", "NEW\n");
+                QWidget &importing = t.window("menuImport", "frmImport");
+                t.prompts.willChoose(t.folder + "symbols.txt");
+                click(importing, "Command4");
             },
-            [](HeldDatabase &) { download(waitForWindow("Autodownload")); },
-            [](HeldDatabase &t, const QStringList &) { return t.has("IBM.ASC"); },
-            Has(u"not"),
-            [](HeldDatabase &) { return QStringList{textOf(waitForWindow("Autodownload"), "StatusBar1_3")}; },
+            [](HeldDatabase &) { click(waitForWindow("frmImport"), "Command1"); },
+            [](HeldDatabase &t, const QStringList &) {
+                return t
+                    .column("SELECT codeyahoo FROM query2 JOIN Lists ON Lists.ListID = query2.listID "
+                            "WHERE Listname = 'First'")
+                    .contains(u"NEW");
+            },
+            Has(u"Importing failed"),
         },
         {
             "Export",
@@ -496,35 +529,36 @@ const std::vector<Action> &HeldDatabase::actions()
             Has(u"could not be read"),
             [](HeldDatabase &t) { return QStringList{textOf(t.startPage(), "Label6")}; },
         },
+        startIn("HistoryStart", "menuhistory", "History", "StatusBar1_1"),
         {
-            "HistoryStart",
-            Writes,
+            // Its warning that the lists there are would be replaced needs them read.
+            "WizardFirstPage",
+            Reads,
+            [](HeldDatabase &) {},
             [](HeldDatabase &t) {
-                QFile::remove(t.folder + "IBM.ASC");
-                t.window("menuhistory", "History");
+                t.warning.clear();
+                inDialog("Form1", [&t](QWidget &page) {
+                    if (!child(page, "Frame2").isHidden())
+                        t.warning = "It has found a previous installation and configuration";
+                    click(page, "command3");
+                });
+                choose(t.mainWindow(), "mnuEasy");
             },
-            [](HeldDatabase &) { download(waitForWindow("History")); },
-            [](HeldDatabase &t, const QStringList &) { return t.has("IBM.ASC"); },
-            Has(u"not"),
-            [](HeldDatabase &) { return QStringList{textOf(waitForWindow("History"), "StatusBar1_1")}; },
+            [](HeldDatabase &t, const QStringList &) { return !t.warning.isEmpty(); },
+            testing::AnyOf(Has(u"previous installation"), Has(u"not")),
+            [](HeldDatabase &t) { return QStringList{t.warning}; },
         },
         {
             // The daily window stores its ticks as it closes.
             "Exit",
             Writes,
-            [](HeldDatabase &t) {
-                child<Grid>(t.window("menudownloadnow", "Autodownload"), "ListView1")
-                    .table()
-                    .setTicked(0, false);
-            },
+            [](HeldDatabase &t) { t.untickFirst(); },
             [](HeldDatabase &t) {
                 choose(t.mainWindow(), "menuexit");
                 waitUntil([&t] { return !t.mainWindow().isVisible(); });
                 t.exitProgram();
             },
-            [](HeldDatabase &t, const QStringList &) {
-                return t.column("SELECT download FROM Lists WHERE Listname = 'First'") == QStringList{"0"};
-            },
+            [](HeldDatabase &t, const QStringList &) { return t.firstUnticked(); },
             stored,
         },
         {
@@ -534,9 +568,7 @@ const std::vector<Action> &HeldDatabase::actions()
             Writes,
             [](HeldDatabase &t) {
                 t.enableLog();
-                child<Grid>(t.window("menudownloadnow", "Autodownload"), "ListView1")
-                    .table()
-                    .setTicked(0, false);
+                t.untickFirst();
             },
             [](HeldDatabase &t) {
                 bool asked = false;
@@ -554,9 +586,7 @@ const std::vector<Action> &HeldDatabase::actions()
                 t.prompts.whileShown = {};
                 t.exitProgram();
             },
-            [](HeldDatabase &t, const QStringList &) {
-                return t.column("SELECT download FROM Lists WHERE Listname = 'First'") == QStringList{"0"};
-            },
+            [](HeldDatabase &t, const QStringList &) { return t.firstUnticked(); },
             Has(u"another program holds the database"),
             [](HeldDatabase &t) { return QString::fromUtf8(t.logText()).split(u'\n'); },
             false,
