@@ -90,9 +90,12 @@ struct LockKind
 };
 
 const LockKind lockKinds[] = {
-    {"Shared", "SHARED", true, false},         {"Reserved", "IMMEDIATE", true, false},
-    {"Pending", "PENDING", false, false},      {"Exclusive", "EXCLUSIVE", false, false},
-    {"HotJournal", "HOT JOURNAL", true, true}, {"WalWriter", "WAL", true, false},
+    {"Shared", "SHARED", true, false},         // a reader in BEGIN, its SELECT kept open
+    {"Reserved", "IMMEDIATE", true, false},    // a writer in BEGIN IMMEDIATE
+    {"Pending", "PENDING", false, false},      // a reader, and a writer waiting behind it in BEGIN EXCLUSIVE
+    {"Exclusive", "EXCLUSIVE", false, false},  // a writer in BEGIN EXCLUSIVE
+    {"HotJournal", "HOT JOURNAL", true, true}, // the journal of a writer killed in the middle of its change
+    {"WalWriter", "WAL", true, false},         // a writer in write-ahead mode; the file stays in that mode
 };
 
 bool isHeldBox(const Prompts::Message &message)
