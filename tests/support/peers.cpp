@@ -3,6 +3,7 @@
 #include "support/environment.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTcpServer>
 
 #include <sys/prctl.h>
@@ -201,6 +202,8 @@ HoldingProgram::HoldingProgram(const QString &path, const QByteArray &lock)
         m_peer.beginInsert("BEGIN IMMEDIATE", 400);
         m_peer.kill();
         m_holding = false;
+        if (!QFileInfo::exists(path + "-journal"))
+            throw std::runtime_error("The killed writer left no journal");
         return;
     }
     m_peer.execute(lock == "WAL" ? QString("BEGIN IMMEDIATE") : "BEGIN " + QString::fromLatin1(lock));

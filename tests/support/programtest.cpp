@@ -21,6 +21,8 @@ Program &ProgramTest::program()
     m_program = Program::start(installation.folder(), clock, prompts);
     if (!m_program)
         throw std::runtime_error("The program did not start");
+    if (busyWait)
+        m_program->services().database.setBusyWait(*busyWait);
     clock.advance(6s); // the splash, and the second tick after it
     return *m_program;
 }

@@ -35,6 +35,9 @@ protected:
     /// Exits the program. It starts again when it is next asked for.
     void exitProgram();
 
+    /// How long the program's statements wait for another program, from its start on.
+    std::optional<std::chrono::milliseconds> busyWait;
+
 private:
     Program &program();
 

@@ -25,6 +25,10 @@ Prompts::Button ScriptedPrompts::show(const Message &message)
         EXPECT_TRUE(message.buttons.contains(*message.defaultButton)) << message.text.toStdString();
     if (whileShown)
         whileShown(message);
+    if (const std::optional<Button> answer = answering ? answering(message) : std::nullopt) {
+        EXPECT_TRUE(message.buttons.contains(*answer)) << message.text.toStdString();
+        return *answer;
+    }
     if (message.buttons.size() == 1 || m_presses.isEmpty())
         return message.buttons.last();
     const std::variant<Button, Key> press = m_presses.takeFirst();

@@ -36,6 +36,9 @@ public:
     /// Runs while a message is up, before it is answered.
     std::function<void(const Message &)> whileShown;
 
+    /// Answers the messages that it gives a button for, whatever answers are scripted for the others.
+    std::function<std::optional<Button>(const Message &)> answering;
+
     QList<Message> takeMessages() { return std::exchange(m_messages, {}); }
     QStringList takeTexts();
     bool hasMessages() const { return !m_messages.isEmpty(); }
