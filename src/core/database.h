@@ -59,6 +59,9 @@ public:
     /// other program fails at once and is asked about, so that what it leaves undone is told.
     void waitNoMoreThanOnce();
 
+    /// An action that asks once is on (an AskingOnce lives), or a box about another program's hold is up.
+    bool isActing() const { return m_actionDepth > 0 || m_asking; }
+
     /// While one lives, a database that another program holds is waited for once and asked about once: after
     /// the user has answered Ignore or Abort, the steps that meet it go on without it, as after Ignore, and
     /// so do those that meet it while the box is up. It begins with a wait in full, whatever an earlier

@@ -2,10 +2,9 @@
 #include "shell/browser/webbrowser.h"
 #include "shell/browser/webview.h"
 #include "shell/windows/program.h"
+#include "ui/application.h"
 #include "ui/dialogprompts.h"
 #include "ui/images.h"
-
-#include <QApplication>
 
 using namespace tarvello;
 
@@ -13,7 +12,7 @@ int main(int, char *argv[])
 {
     prepareWebEngine();
     int argumentCount = 1; // the program takes no arguments
-    const QApplication application(argumentCount, argv);
+    const Application application(argumentCount, argv);
     QApplication::setApplicationName(programName);
     QApplication::setApplicationVersion(programVersion().toString());
     QApplication::setWindowIcon(iconOf(Image::Product));

@@ -197,7 +197,11 @@ void HeldDatabase::tryCell(const Action &action, const LockKind &kind)
                          : action.access == Action::Access::Writes ? !kind.writesGetThrough
                                                                    : false;
     const auto checkFreeze = [&](const Outcome &outcome, const char *answer) {
-        // One wait and the pause that runs past its end.
+        // Kept out, it asks after a wait of its own, whatever an earlier action met (on a busy machine the
+        // pauses asked for may add up to less than the wait, which the engine times); and it waits no more
+        // than one wait and the pause that runs past its end.
+        if (keptOut)
+            EXPECT_GT(outcome.longestFreeze, 0us) << cell << ", " << answer << ": it asked before it waited";
         EXPECT_LE(outcome.longestFreeze, wait + 10ms)
             << cell << ", " << answer << ": the windows froze "
             << QString::number(double(outcome.longestFreeze.count()) / double(microseconds(wait).count()),

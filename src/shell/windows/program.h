@@ -13,6 +13,7 @@
 #include "shell/windows/updater.h"
 #include "shell/windows/wizardcommands.h"
 #include "symbols/windows/symbolwindows.h"
+#include "ui/application.h"
 #include "writers/bridgedamibroker.h"
 #include "writers/writercatalog.h"
 
@@ -49,6 +50,7 @@ private:
     /// The user's, until a signal ends the program: nobody may be there to answer then.
     UnattendedPrompts m_prompts;
     Services m_services;
+    Application::UserActions m_userActions{m_services.database};
     MetaStockServices m_metaStock{m_services};
     BridgedAmiBroker m_amiBroker{{m_services.deployment, m_services.folder}, m_services.clock};
     WriterCatalog m_writers{&m_amiBroker};
