@@ -55,7 +55,7 @@ Task<QStringList> CurrentQuotesRun::download(QList<SymbolList> lists)
     co_await prepare();
     if (const RunGate::Turn turn = co_await m_services.runGate.enter(m_export.stopToken())) {
         if (isManual())
-            guarded([this] { m_ledger.begin(RunResults(m_services.database)); });
+            m_resultsBegun = guarded([this] { m_ledger.begin(RunResults(m_services.database)); });
         m_services.log.clearLog();
         const auto closeLog = qScopeGuard([this] { m_services.log.close(); });
 
@@ -69,7 +69,9 @@ Task<QStringList> CurrentQuotesRun::download(QList<SymbolList> lists)
             storeResults();
         for (const SymbolList &list : std::as_const(m_unreadLists))
             m_export.addMessage(unreadListMessage(list.name));
-        if (!isManual())
+        if (isManual())
+            reportUnstoredResults();
+        else
             reportUnresolved();
     }
     if (isStopped())
@@ -320,15 +322,21 @@ void CurrentQuotesRun::noteMissed(Pass pass, const NamedSymbol &symbol, Problem 
 void CurrentQuotesRun::storeResults(const Symbols &renamed)
 {
     bookUnreadLists();
-    guarded([&] {
+    const bool stored = guarded([&] {
         sql::Transaction transaction(m_services.database.connection());
         for (const NamedSymbol &symbol : renamed)
             m_services.symbols.changeName(symbol.code, symbol.name);
-        if (isManual())
+        if (isManual()) {
+            // Where the run could not start them afresh, the tables still hold the previous run's results,
+            // which would mix with its own.
+            if (!m_resultsBegun)
+                m_ledger.begin(RunResults(m_services.database));
             m_ledger.store(RunResults(m_services.database));
+        }
         transaction.commit();
         m_ledger.markStored();
     });
+    m_resultsBegun = m_resultsBegun || (stored && isManual());
 }
 
 void CurrentQuotesRun::bookUnreadLists()
@@ -350,6 +358,16 @@ void CurrentQuotesRun::reportUnresolved()
         const QString message = "Not downloaded: " + codes.join(u' ');
         m_services.log.writeLog(message);
         m_export.addMessage(message);
+    }
+}
+
+void CurrentQuotesRun::reportUnstoredResults()
+{
+    if (!m_resultsBegun && m_ledger.symbolCount() > 0) {
+        m_export.addMessage(unstoredOutcomesMessage(m_ledger.symbolCount(),
+                                                    "the report still shows those of the previous run"));
+    } else if (m_resultsBegun && m_ledger.unstoredCount() > 0) {
+        m_export.addMessage(unstoredOutcomesMessage(m_ledger.unstoredCount(), "the report leaves them out"));
     }
 }
 

@@ -73,6 +73,8 @@ private:
     /// The symbols of lists that could not be read are not downloaded, once it is known which they are.
     void bookUnreadLists();
     void reportUnresolved();
+    /// What the report leaves out, or shows of the previous run, since it could not be stored.
+    void reportUnstoredResults();
 
     QuoteSource sourceOf(Pass pass) const;
     bool isManual() const { return m_kind == RunKind::Manual; }
@@ -90,6 +92,7 @@ private:
     RunLedger m_ledger;
     QHash<QString, QString> m_oldCodes; ///< of the tickers that changed, by the new code in upper case
     QList<SymbolList> m_unreadLists;
+    bool m_resultsBegun = false; ///< the result tables were started afresh for this run
     bool m_toldOfMissingHost = false;
 };
 

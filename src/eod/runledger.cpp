@@ -8,8 +8,14 @@ void RunLedger::begin(RunResults results)
 {
     results.clearForNewRun();
     for (const Problem problem : {Problem::NotFound, Problem::Rejected}) {
-        for (const QString &code : results.symbolsWith(problem))
-            m_entries.insert(code.toUpper(), {code, problem});
+        for (const QString &code : results.symbolsWith(problem)) {
+            const QString key = code.toUpper();
+            // A run that could begin only later has noted newer outcomes.
+            if (m_entries.contains(key))
+                m_changed += key;
+            else
+                m_entries.insert(key, {code, problem});
+        }
     }
 }
 

@@ -11,7 +11,8 @@ namespace tarvello {
 class RunLedger
 {
 public:
-    /// Starts the result tables afresh and takes over what stays in them. Throws Error.
+    /// Starts the result tables afresh and takes over what stays in them, unless it has noted the symbol
+    /// since. Throws Error.
     void begin(RunResults results);
 
     void noteWritten(const QString &code);
@@ -36,6 +37,11 @@ public:
 
     /// The symbols that are without their quote, in order of code.
     QStringList unresolved() const;
+
+    /// Of the symbols whose outcome changes the result tables, those that store() has not written yet.
+    qsizetype unstoredCount() const { return m_changed.size(); }
+    /// Of every symbol that it knows of.
+    qsizetype symbolCount() const { return m_entries.size(); }
 
 private:
     struct Entry

@@ -91,11 +91,8 @@ HistoryRun::Result HistoryRun::finish()
 {
     m_services.log.close();
     if (!m_unstored.isEmpty()) {
-        m_export.addMessage(
-            QString(
-                "The outcome of %1 downloads could not be stored, so the report and the download of missing "
-                "quotes leave them out")
-                .arg(m_unstored.size()));
+        m_export.addMessage(unstoredOutcomesMessage(
+            m_unstored.size(), "the report and the download of missing quotes leave them out"));
     }
     for (const auto &[list, options] : std::as_const(m_unreadLists))
         m_export.addMessage(unreadListMessage(list.name));

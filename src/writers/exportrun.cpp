@@ -301,4 +301,9 @@ QString unreadListMessage(const QString &listName)
     return QString("The symbols of %1 could not be read, so they were not downloaded").arg(listName);
 }
 
+QString unstoredOutcomesMessage(qsizetype count, const QString &consequence)
+{
+    return QString("The outcome of %1 downloads could not be stored, so %2").arg(count).arg(consequence);
+}
+
 } // namespace tarvello

@@ -86,4 +86,8 @@ private:
 /// A run's message for a list whose symbols could not be read, so that none of them was downloaded.
 QString unreadListMessage(const QString &listName);
 
+/// A run's message for the outcomes of `count` downloads that could not be stored; `consequence` says what
+/// goes without them.
+QString unstoredOutcomesMessage(qsizetype count, const QString &consequence);
+
 } // namespace tarvello

@@ -89,6 +89,65 @@ TEST_F(CurrentQuotesRunTest, AListThatAnotherProgramKeptOutIsReported)
     EXPECT_THAT(filesIn(first.target.folder), ElementsAre("IBM.ASC"));
 }
 
+/// Beside a writer that lets reads through, the quotes are written after Ignore, but the report's tables are
+/// not: the run says what the report lacks, whether the hold began before the run started them afresh or
+/// after. A run whose start met the hold starts them afresh once it can, so that they never mix two runs.
+TEST_F(CurrentQuotesRunTest, ResultsThatAnotherProgramKeptOutOfTheReportAreToldOfOrStoredLater)
+{
+    service.market().delist("GONE");
+    const SymbolList list = listOf("list", {"IBM", "GONE"});
+    services().database.setBusyWait(50ms);
+    struct Case
+    {
+        const char *name;
+        bool heldFromTheStart;
+        bool lettingGo; ///< while the box is up
+        QStringList messages;
+        QStringList reportedNotFound;
+    };
+    for (const Case &row : {
+             Case{"held from the start",
+                  true,
+                  false,
+                  {"The outcome of 2 downloads could not be stored, so the report still shows those of the "
+                   "previous run"},
+                  {"OLD"}},
+             Case{"held from the list",
+                  false,
+                  false,
+                  {"The outcome of 1 downloads could not be stored, so the report leaves them out"},
+                  {}},
+             Case{"held from the start, letting go", true, true, {}, {"GONE"}},
+         }) {
+        SCOPED_TRACE(row.name);
+        RunResults(services().database).record("OLD", Problem::NotFound);
+        std::optional<HoldingProgram> other;
+        if (row.heldFromTheStart)
+            other.emplace(services().database.path(), "IMMEDIATE");
+        CurrentQuotesRun run(services(), writers, RunKind::Manual, {});
+        QObject::connect(&run, &CurrentQuotesRun::listStarted, [&](int) {
+            if (!other && !row.lettingGo)
+                other.emplace(services().database.path(), "IMMEDIATE");
+        });
+        prompts.whileShown = [&](const Prompts::Message &) {
+            if (row.lettingGo)
+                other.reset();
+        };
+        prompts.willPress({Prompts::Button::Ignore});
+        QStringList messages;
+        {
+            const Database::AskingOnce action(services().database);
+            messages = await(run.download({list}));
+        }
+        prompts.whileShown = {};
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        other.reset();
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_EQ(reported(Problem::NotFound), row.reportedNotFound);
+        EXPECT_THAT(filesIn(list.target.folder), ElementsAre("IBM.ASC"));
+    }
+}
+
 TEST_F(CurrentQuotesRunTest, ASymbolThatGetsItsQuoteLeavesTheReportAlsoFromAnEarlierRun)
 {
     RunResults(services().database).record("ABN.AS", Problem::NotFound);

@@ -4,12 +4,14 @@
 #include "standin/packageendpoints.h"
 #include "standin/signingkey.h"
 #include "support/environment.h"
+#include "support/peers.h"
 #include "support/programtest.h"
 #include "support/widgets.h"
 #include "wizard/choices.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -334,6 +336,32 @@ TEST_F(Wizards, AnEarlierConfigurationIsWarnedOfAndLosesItsTicksOnlyOnceMarketsA
              {"Form8", cancel}});
     choose(mainWindow(), "mnuEasy");
     EXPECT_THAT(ticks(), ElementsAre("0", "0"));
+}
+
+/// Lists that another program keeps from being read may be there all the same: after the one box, Abort ends
+/// the wizard, and Ignore shows the page with its warning, which says why.
+TEST_F(Wizards, AnEarlierConfigurationThatCannotBeReadIsWarnedOfAfterOneBox)
+{
+    addList(services(), "Old", {ExportFormat::Ascii, base, ".ASC"}, {"ACME"});
+    services().database.setBusyWait(50ms);
+    HoldingProgram other(services().database.path(), "EXCLUSIVE");
+    std::optional<QStringList> warning; ///< none until the page shows
+    inDialog("Form1", [&warning](QWidget &page) {
+        warning.emplace();
+        if (child(page, "Frame2").isVisible()) {
+            for (const QLabel *paragraph : child(page, "Frame2").findChildren<QLabel *>())
+                *warning += paragraph->text();
+        }
+        cancel(page);
+    });
+    for (const Prompts::Button answer : {Prompts::Button::Abort, Prompts::Button::Ignore}) {
+        prompts.willPress({answer});
+        choose(mainWindow(), "mnuEasy");
+        EXPECT_THAT(prompts.takeTexts(), ElementsAre(Has(u"Another program holds the database")));
+        EXPECT_EQ(warning.has_value(), answer == Prompts::Button::Ignore);
+    }
+    EXPECT_THAT(warning.value_or(QStringList()),
+                testing::Contains(Has(u"The stored lists could not be read")));
 }
 
 TEST_F(Wizards, AFailedMarketOrACancelEndsTheWizardWithoutTheHistoricalDownload)

@@ -38,11 +38,14 @@ void WizardCommands::runEasyConfiguration()
                == QDialog::Accepted;
     };
     const WizardEnd end = showWizardPages(m_services, m_metaStock, m_writers, indexFolders, &m_windows.main);
+    // A wizard that stored nothing changes nothing, not even in an open window, so nothing is read again.
+    if (!end.configured)
+        return;
     m_windows.symbols.refreshStartPage();
     if (end.remaining)
         downloadRemainingDays(*end.remaining);
-    else if (end.configured)
-        loadSettings(); // a wizard that stored nothing changes nothing, not even in an open window
+    else
+        loadSettings();
 }
 
 Task<> WizardCommands::downloadRemainingDays(RemainingDays remaining)

@@ -49,8 +49,8 @@ QList<QAbstractButton *> makeOptions(std::span<const Choice> choices, const Choi
 
 } // namespace
 
-IntroPage::IntroPage(Services &services, QWidget *parent)
-    : WizardPage({"Form1", "Introduction", {Next, Cancel}}, services.prompts, parent)
+IntroPage::IntroPage(Prompts &prompts, std::optional<bool> hasLists, QWidget *parent)
+    : WizardPage({"Form1", "Introduction", {Next, Cancel}}, prompts, parent)
 {
     const QString product(programName);
     addText("In this section you will be asked questions to configure " + product
@@ -58,7 +58,11 @@ IntroPage::IntroPage(Services &services, QWidget *parent)
 
     const QList<QLabel *> warning = {
         makeParagraph("WARNING"),
-        makeParagraph(product + " has found a previous installation and configuration."),
+        // Lists that could not be read may be there all the same.
+        makeParagraph(hasLists
+                          ? product + " has found a previous installation and configuration."
+                          : "The stored lists could not be read, so there may be a previous installation "
+                            "and configuration."),
         makeParagraph(
             "Easy Configuration will replace all previous settings. If you want to keep your settings "
             "please click on Cancel."),
@@ -66,7 +70,7 @@ IntroPage::IntroPage(Services &services, QWidget *parent)
     for (QLabel *paragraph : warning)
         emphasize(paragraph, paragraph == warning.first() ? 1.6 : 1);
     addNotice("Frame2", style()->standardIcon(QStyle::SP_MessageBoxWarning), warning)
-        ->setHidden(services.lists.lists(ListStore::Filter::All).isEmpty());
+        ->setHidden(!hasLists.value_or(true));
 
     // It has the name that Back has on the other pages.
     button(Back)->setObjectName({});

@@ -16,7 +16,8 @@ class IntroPage : public WizardPage
     Q_OBJECT
 
 public:
-    IntroPage(Services &services, QWidget *parent);
+    /// `hasLists` is none when the stored lists could not be read.
+    IntroPage(Prompts &prompts, std::optional<bool> hasLists, QWidget *parent);
 };
 
 /// A user who will set up his lists later leaves it with Cancel.

@@ -1,5 +1,6 @@
 #include "wizard/windows/easyconfiguration.h"
 
+#include "wizard/configuration.h"
 #include "wizard/windows/choicepages.h"
 #include "wizard/windows/configuringpage.h"
 #include "wizard/windows/packagespage.h"
@@ -38,7 +39,15 @@ WizardEnd showWizardPages(Services &services, MetaStockServices &metaStock, cons
                           FolderIndexing indexFolders, QWidget *parent)
 {
     const QScopedValueRollback running(metaStock.wizardRunning, true);
-    if (runPage<IntroPage>(services, parent) != WizardPage::Next)
+    // Its warning of an earlier configuration needs the lists read: one action, which asks once.
+    std::optional<bool> hasLists;
+    {
+        const Database::AskingOnce askingOnce(services.database);
+        const auto read = [&] { hasLists = hasStoredLists(services.database); };
+        if (services.database.attempt(services.prompts, read) == StepResult::Aborted)
+            return {};
+    }
+    if (runPage<IntroPage>(services.prompts, hasLists, parent) != WizardPage::Next)
         return {};
 
     WizardState state;
