@@ -6,11 +6,6 @@
 
 namespace tarvello {
 
-bool hasStoredLists(Database &database)
-{
-    return !database.connection().texts("SELECT ListID FROM Lists LIMIT 1").isEmpty();
-}
-
 Configuration::Configuration(Services &services, const Vestrum &vestrum, WizardState &state)
     : m_services(services)
     , m_vestrum(vestrum)

@@ -6,9 +6,6 @@
 
 namespace tarvello {
 
-/// Whether any list is stored, as an earlier configuration leaves them. Throws Error.
-bool hasStoredLists(Database &database);
-
 /// Acts on the user's choices: unticks the lists of the daily download, stores the export format, and fetches
 /// and sets up each chosen market.
 class Configuration : public QObject

@@ -303,7 +303,9 @@ QString unreadListMessage(const QString &listName)
 
 QString unstoredOutcomesMessage(qsizetype count, const QString &consequence)
 {
-    return QString("The outcome of %1 downloads could not be stored, so %2").arg(count).arg(consequence);
+    return QString("The outcome of %1 %2 could not be stored, so %3")
+        .arg(count)
+        .arg(count == 1 ? QString("download") : QString("downloads"), consequence);
 }
 
 } // namespace tarvello

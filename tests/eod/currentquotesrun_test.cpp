@@ -115,7 +115,7 @@ TEST_F(CurrentQuotesRunTest, ResultsThatAnotherProgramKeptOutOfTheReportAreToldO
              Case{"held from the list",
                   false,
                   false,
-                  {"The outcome of 1 downloads could not be stored, so the report leaves them out"},
+                  {"The outcome of 1 download could not be stored, so the report leaves them out"},
                   {}},
              Case{"held from the start, letting go", true, true, {}, {"GONE"}},
          }) {

@@ -43,7 +43,7 @@ WizardEnd showWizardPages(Services &services, MetaStockServices &metaStock, cons
     std::optional<bool> hasLists;
     {
         const Database::AskingOnce askingOnce(services.database);
-        const auto read = [&] { hasLists = hasStoredLists(services.database); };
+        const auto read = [&] { hasLists = !services.lists.findLists(ListStore::Filter::All).isEmpty(); };
         if (services.database.attempt(services.prompts, read) == StepResult::Aborted)
             return {};
     }
