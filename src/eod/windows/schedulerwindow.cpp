@@ -139,7 +139,6 @@ void SchedulerWindow::setCell(int listId, int column, const QString &text)
 
 void SchedulerWindow::addList()
 {
-    const Database::AskingOnce askingOnce(m_services.database);
     const int id = ListChooser::choose(m_services, ListChooser::Purpose::Schedule, this);
     // Abort and Ignore end it: the list was not scheduled, and the user was told so.
     if (id == 0 || !m_services.lists.setDownloadScheduled(id, true))
@@ -154,7 +153,6 @@ void SchedulerWindow::addList()
 
 void SchedulerWindow::deleteList()
 {
-    const Database::AskingOnce askingOnce(m_services.database);
     const int id = m_lists->selectedId();
     if (id == 0
         || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,
@@ -166,7 +164,6 @@ void SchedulerWindow::deleteList()
 
 void SchedulerWindow::editSchedule()
 {
-    const Database::AskingOnce askingOnce(m_services.database);
     const int id = m_lists->selectedId();
     if (const std::optional<SymbolList> list = m_services.lists.getList(id)) {
         if (!ModalDialog<ScheduleDialog>(m_services, *list, this).exec().has_value())

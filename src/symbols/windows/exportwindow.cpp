@@ -135,8 +135,6 @@ QString ExportWindow::chooseFile()
 
 void ExportWindow::exportList()
 {
-    // The list is read before the first pause of the export.
-    const Database::AskingOnce askingOnce(m_services.database);
     const SymbolExport::Order order{chooseFile(), m_list->currentData().toInt(), columnsIn(*m_chosen),
                                     m_status->setter(0)};
     if (!order.path.isEmpty())

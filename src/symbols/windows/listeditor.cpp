@@ -90,7 +90,6 @@ bool ListEditor::eventFilter(QObject *, QEvent *event)
 void ListEditor::finish()
 {
     {
-        const Database::AskingOnce askingOnce(m_services.database);
         const WaitCursor waiting;
         auto *notice = new WaitWindow(m_services.clock);
         m_workspace.open(notice, Workspace::Placement::TopCentre, Workspace::Frame::Bare);

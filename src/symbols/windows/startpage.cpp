@@ -132,7 +132,6 @@ void StartPage::modifyList()
 
 void StartPage::deleteList()
 {
-    const Database::AskingOnce askingOnce(m_services.database);
     const int listId = m_lists->selectedId();
     if (focusListEditor() || listId == 0
         || !m_services.prompts.confirm("Are you sure you want to delete this list\n", Prompts::Icon::Critical,

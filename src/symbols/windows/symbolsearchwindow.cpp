@@ -85,7 +85,6 @@ void SymbolSearchWindow::search(int position)
 
 void SymbolSearchWindow::searchLocalDatabase()
 {
-    const Database::AskingOnce askingOnce(m_services.database);
     const WaitCursor waiting;
     const SearchTerms terms = m_form->terms();
     m_results->clear();
